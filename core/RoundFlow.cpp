@@ -22,7 +22,9 @@ void Exercise::buGoClick() {
   display_.SetViewTimerEnabled(true);
 }
 
-void Exercise::buRestartClick() { buGoClick(); }
+void Exercise::buRestartClick() {
+  buGoClick();
+}
 
 void Exercise::Timer1Timer() {
   display_.SetViewTimerEnabled(false);

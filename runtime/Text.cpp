@@ -10,6 +10,8 @@ std::string UpperCase(const std::string& text) {
   return result;
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+  return std::to_string(value);
+}
 
 }  // namespace rtl

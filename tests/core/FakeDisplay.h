@@ -17,22 +17,32 @@ namespace velm::test {
 
 inline const char* LabelName(Label l) {
   switch (l) {
-    case Label::RightWrong: return "laRightWrong";
-    case Label::DispWords: return "laDispWords";
-    case Label::Question: return "laQuestion";
-    case Label::NumDone: return "laNumDone";
-    case Label::PercentRight: return "laPercentRight";
-    case Label::Debug: return "laDebug";
-    case Label::Debug2: return "laDebug2";
+    case Label::RightWrong:
+      return "laRightWrong";
+    case Label::DispWords:
+      return "laDispWords";
+    case Label::Question:
+      return "laQuestion";
+    case Label::NumDone:
+      return "laNumDone";
+    case Label::PercentRight:
+      return "laPercentRight";
+    case Label::Debug:
+      return "laDebug";
+    case Label::Debug2:
+      return "laDebug2";
   }
   return "?";
 }
 
 inline const char* ColourName(StatusColour c) {
   switch (c) {
-    case StatusColour::Green: return "clGreen";
-    case StatusColour::Red: return "clRed";
-    case StatusColour::Black: return "clBlack";
+    case StatusColour::Green:
+      return "clGreen";
+    case StatusColour::Red:
+      return "clRed";
+    case StatusColour::Black:
+      return "clBlack";
   }
   return "?";
 }

@@ -22,8 +22,8 @@ struct Verdict {
 };
 
 TEST_F(JudgeAnswer, JudgesAgainstWasShownAndCounts) {
-  const Verdict table[] = {{"Y", true, true}, {"Y", false, false}, {"N", true, false},
-                           {"N", false, true}};
+  const Verdict table[] = {
+      {"Y", true, true}, {"Y", false, false}, {"N", true, false}, {"N", false, true}};
   for (const Verdict& v : table) {
     S().NumDone = S().NumRight = 0;
     S().WasShown = v.was_shown;
@@ -34,7 +34,8 @@ TEST_F(JudgeAnswer, JudgesAgainstWasShownAndCounts) {
     EXPECT_EQ(S().NumDone, 1);
     EXPECT_EQ(S().NumRight, v.right ? 1 : 0);
     EXPECT_EQ(display.Caption(Label::NumDone), "1");
-    const char* text = v.right ? "You got the previous one RIGHT!" : "Sorry, previous answer was wrong.";
+    const char* text =
+        v.right ? "You got the previous one RIGHT!" : "Sorry, previous answer was wrong.";
     ASSERT_GE(display.log.size(), 2u);  // colour first, then the text
     EXPECT_EQ(display.log[0], v.right ? "colour clGreen" : "colour clRed");
     EXPECT_EQ(display.log[1], "laRightWrong = " + std::string(text));
@@ -59,10 +60,9 @@ struct Percent {
 
 TEST_F(JudgeAnswer, ShowsTheRoundedPercentFromTheFourthAnswer) {
   const Percent table[] = {
-      {0, 1, "--"},  {2, 3, "--"},   {3, 4, "75"},   {0, 4, "0"},    {4, 4, "100"},
-      {1, 6, "17"},  {1, 8, "12"},   {3, 8, "38"},   {5, 8, "62"},   {7, 8, "88"},
-      {2, 16, "12"}, {6, 16, "38"},  {10, 16, "62"}, {14, 16, "88"}, {0, 20, "0"},
-      {20, 20, "100"}, {13, 20, "65"},
+      {0, 1, "--"},   {2, 3, "--"},   {3, 4, "75"}, {0, 4, "0"},     {4, 4, "100"},  {1, 6, "17"},
+      {1, 8, "12"},   {3, 8, "38"},   {5, 8, "62"}, {7, 8, "88"},    {2, 16, "12"},  {6, 16, "38"},
+      {10, 16, "62"}, {14, 16, "88"}, {0, 20, "0"}, {20, 20, "100"}, {13, 20, "65"},
   };
   for (const Percent& p : table) {
     S().NumDone = S().NumRight = 0;
@@ -99,11 +99,11 @@ TEST_F(JudgeAnswer, TwentiethAnswerEndsTheRoundInOrder) {
   EXPECT_EQ(display.Caption(Label::NumDone), "20");
   EXPECT_EQ(display.Caption(Label::PercentRight), "95");
   const std::vector<std::string> tail(display.log.end() - 6, display.log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      "timer off", "answer disabled",
-                      "laDispWords = Congratulations! You have completed a round.",
-                      "laQuestion = Record your score, then click \"Go\".", "go enabled",
-                      "go shown"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"timer off", "answer disabled",
+                                      "laDispWords = Congratulations! You have completed a round.",
+                                      "laQuestion = Record your score, then click \"Go\".",
+                                      "go enabled", "go shown"}));
 }
 
 TEST_F(JudgeAnswer, CountsWhetherOrNotARoundRuns) {

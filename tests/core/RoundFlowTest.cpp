@@ -39,10 +39,9 @@ TEST_F(RoundFlow, TickHidesTheWordsAndAsksTheQuestion) {
   exercise.buGoClick();
   display.log.clear();
   ASSERT_TRUE(display.Tick());
-  EXPECT_EQ(display.log,
-            (std::vector<std::string>{"timer off", "laDispWords = ",
-                                      "laQuestion = Was \"dog\" shown?", "answer enabled",
-                                      "focus answer"}));
+  EXPECT_EQ(display.log, (std::vector<std::string>{
+                             "timer off", "laDispWords = ", "laQuestion = Was \"dog\" shown?",
+                             "answer enabled", "focus answer"}));
 }
 
 TEST_F(RoundFlow, TickBeforeTheFormIsReadyAsksForNoFocus) {
@@ -60,8 +59,8 @@ TEST_F(RoundFlow, AWholeRoundOfTwentyEndsInComplete) {
     EXPECT_EQ(display.Caption(Label::DispWords), "");
     AnswerRightly(i % 4 != 0);  // every fourth answer wrong: 15 of 20
     EXPECT_EQ(display.Caption(Label::NumDone), std::to_string(i));
-    EXPECT_EQ(display.Caption(Label::RightWrong), i % 4 != 0 ? "You got the previous one RIGHT!"
-                                                            : "Sorry, previous answer was wrong.");
+    EXPECT_EQ(display.Caption(Label::RightWrong),
+              i % 4 != 0 ? "You got the previous one RIGHT!" : "Sorry, previous answer was wrong.");
     if (i < RoundLength) {
       EXPECT_FALSE(display.answer_enabled);  // a set brought by an answer cannot be answered
       EXPECT_EQ(display.Caption(Label::Question), "");
@@ -75,7 +74,7 @@ TEST_F(RoundFlow, AWholeRoundOfTwentyEndsInComplete) {
   EXPECT_TRUE(display.go_visible);
   EXPECT_EQ(display.Caption(Label::DispWords), "Congratulations! You have completed a round.");
   EXPECT_EQ(display.timer_starts, RoundLength);  // one fresh view time per set
-  display.Type("y");  // the disabled box takes nothing
+  display.Type("y");                             // the disabled box takes nothing
   EXPECT_EQ(S().NumDone, RoundLength);
 }
 
@@ -139,8 +138,17 @@ TEST_F(RoundFlow, RestartWhileAskingStartsAFreshViewTime) {
 }
 
 TEST_F(RoundFlow, AnyOtherTextBringsTheMessageAndCountsNothing) {
-  const std::string texts[] = {"yes", " y", "y ", "yy", "q", "1", std::string(100000, 'y'),
-                               "\xC3\xBF", std::string("\0", 1), "\xFF" "y"};
+  const std::string texts[] = {"yes",
+                               " y",
+                               "y ",
+                               "yy",
+                               "q",
+                               "1",
+                               std::string(100000, 'y'),
+                               "\xC3\xBF",
+                               std::string("\0", 1),
+                               "\xFF"
+                               "y"};
   exercise.buGoClick();
   display.Tick();
   const std::string question = display.Caption(Label::Question);

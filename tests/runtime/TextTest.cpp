@@ -7,8 +7,13 @@ namespace {
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(rtl::UpperCase("the quick Fox"), "THE QUICK FOX");
   EXPECT_EQ(rtl::UpperCase("az`{@[09"), "AZ`{@[09");
-  const std::string bytes("\xE4\xE9\xFF" "y\0n", 6);  // Latin-1 letters and a zero byte stay
-  EXPECT_EQ(rtl::UpperCase(bytes), std::string("\xE4\xE9\xFF" "Y\0N", 6));
+  const std::string bytes(
+      "\xE4\xE9\xFF"
+      "y\0n",
+      6);  // Latin-1 letters and a zero byte stay
+  EXPECT_EQ(rtl::UpperCase(bytes), std::string("\xE4\xE9\xFF"
+                                               "Y\0N",
+                                               6));
   EXPECT_EQ(rtl::UpperCase(""), "");
 }
 

@@ -1,0 +1,84 @@
+#include "platform/Application.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/Dialogs.h"
+#include "platform/HelpEngine.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : qt_(argc_, argv_) {
+  QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  FreeForms();
+  help_.reset();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+  TForm* built = form.get();
+  forms_.push_back(std::move(form));
+  if (!main_form_) main_form_ = built;
+  built->DoCreate();
+}
+
+int TApplication::Run() {
+  int code = 0;
+  if (main_form_ && !terminated_) {
+    main_form_->Show();
+    code = QApplication::exec();
+  }
+  if (!HelpFile.empty()) HelpCommand(HELP_QUIT, 0);
+  FreeForms();
+  return code;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QTimer::singleShot(0, &qt_, [] { QApplication::exit(0); });
+}
+
+bool TApplication::HelpCommand(unsigned command, std::intptr_t data) {
+  return Help().WinHelp(HelpFile, command, data);
+}
+
+HelpEngine& TApplication::Help() {
+  if (!help_) help_ = std::make_unique<HelpEngine>();
+  return *help_;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  QMessageBox box(QMessageBox::Critical, ToQString(Title), LinesForQt(error.what()),
+                  QMessageBox::Ok, main_form_ ? main_form_->Window() : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TApplication::FreeForms() {
+  main_form_ = nullptr;
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void RunGuarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EAbort&) {
+    // silent by design
+  } catch (const std::exception& error) {
+    if (Application) Application->ShowException(error);
+  } catch (...) {
+    if (Application) Application->ShowException(std::runtime_error("Unknown error"));
+  }
+}
+
+void FireEvent(const TNotifyEvent& handler, TObject* sender) {
+  if (handler) RunGuarded([&] { handler(sender); });
+}
+
+}  // namespace vcl

@@ -1,0 +1,92 @@
+#include "platform/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "platform/Application.h"
+#include "platform/Classes.h"
+
+namespace vcl {
+
+namespace {
+
+const DialogSeam* current_seam = nullptr;
+
+constexpr int kInputMaxLength = 255;
+
+QWidget* DialogParent() {
+  if (Application && Application->MainForm()) return Application->MainForm()->Window();
+  return nullptr;
+}
+
+std::string Title() {
+  return Application ? Application->Title : std::string();
+}
+
+// A box opened while the application is ending would return at once, every time; the
+// handler that asked for it is unwound instead.
+void AbortIfTerminating() {
+  if (Application && Application->Terminated()) throw EAbort();
+}
+
+}  // namespace
+
+QString LinesForQt(const std::string& text) {
+  QString lines = ToQString(text);
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
+
+void ShowMessage(const std::string& text) {
+  AbortIfTerminating();
+  if (current_seam && current_seam->show_message) {
+    current_seam->show_message(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, ToQString(Title()), LinesForQt(text), QMessageBox::Ok,
+                  DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt,
+                     const std::string& default_text) {
+  AbortIfTerminating();
+  if (current_seam && current_seam->input_box) {
+    std::optional<std::string> typed = current_seam->input_box(caption, prompt, default_text);
+    return typed ? *typed : default_text;
+  }
+  QInputDialog box(DialogParent());
+  box.setWindowTitle(ToQString(caption));
+  box.setLabelText(LinesForQt(prompt));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setTextValue(ToQString(default_text));
+  if (auto* field = box.findChild<QLineEdit*>()) {
+    field->setMaxLength(kInputMaxLength);
+    field->selectAll();
+  }
+  box.adjustSize();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    box.move(screen->geometry().center() - box.rect().center());
+  }
+  const bool ok = box.exec() == QDialog::Accepted;
+  AbortIfTerminating();
+  return ok ? FromQString(box.textValue()) : default_text;
+}
+
+ScopedDialogSeam::ScopedDialogSeam(DialogSeam seam)
+    : previous_(current_seam), seam_(std::move(seam)) {
+  current_seam = &seam_;
+}
+
+ScopedDialogSeam::~ScopedDialogSeam() {
+  current_seam = previous_;
+}
+
+}  // namespace vcl

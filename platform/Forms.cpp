@@ -1,0 +1,160 @@
+#include "platform/Forms.h"
+
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QScrollArea>
+
+#include <algorithm>
+
+#include "platform/Application.h"
+
+namespace vcl {
+
+namespace detail {
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  form_.Resized();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) form_.Closed();
+}
+
+}  // namespace detail
+
+TForm::TForm() : window_(new detail::FormWindow(*this)) {
+  scroll_ = new QScrollArea(window_);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setWidgetResizable(true);
+  client_ = new QWidget;
+  client_->setAutoFillBackground(true);
+  scroll_->setWidget(client_);
+  window_->setCentralWidget(scroll_);
+}
+
+TForm::~TForm() {
+  // The controls are members of the derived form and have gone by now.
+  delete window_;
+}
+
+int TForm::Width() const {
+  return window_->frameGeometry().width();
+}
+int TForm::Height() const {
+  return window_->frameGeometry().height();
+}
+// Worked out from the window's size, so that it holds before the window is first shown.
+int TForm::MenuHeight() const {
+  const QWidget* bar = window_->menuWidget();
+  if (!bar || bar->isHidden()) return 0;
+  const int for_width = bar->hasHeightForWidth() ? bar->heightForWidth(window_->width()) : -1;
+  return for_width >= 0 ? for_width : bar->sizeHint().height();
+}
+
+int TForm::ClientWidth() const {
+  return window_->width();
+}
+int TForm::ClientHeight() const {
+  return window_->height() - MenuHeight();
+}
+
+void TForm::SetClientWidth(int width) {
+  window_->resize(width, window_->height());
+}
+
+void TForm::SetClientHeight(int height) {
+  window_->resize(window_->width(), height + MenuHeight());
+}
+
+int TForm::Left() const {
+  return window_->frameGeometry().x();
+}
+int TForm::Top() const {
+  return window_->frameGeometry().y();
+}
+void TForm::SetLeft(int left) {
+  window_->move(left, Top());
+}
+void TForm::SetTop(int top) {
+  window_->move(Left(), top);
+}
+
+std::string TForm::Caption() const {
+  return FromQString(window_->windowTitle());
+}
+void TForm::SetCaption(const std::string& caption) {
+  window_->setWindowTitle(ToQString(caption));
+}
+
+void TForm::SetColor(TColor colour) {
+  QPalette palette = client_->palette();
+  palette.setColor(QPalette::Window, ToQColor(colour));
+  client_->setPalette(palette);
+}
+
+void TForm::SetFont(const std::string& family, int pixel_height) {
+  QFont font(ToQString(family));
+  font.setPixelSize(pixel_height);
+  if (!QFontInfo(font).exactMatch()) {
+    font = QFont();
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixel_height);
+  }
+  client_->setFont(font);
+}
+
+bool TForm::Visible() const {
+  return window_->isVisible();
+}
+void TForm::Show() {
+  UpdateScrollRange();
+  window_->show();
+}
+void TForm::Close() {
+  window_->close();
+}
+
+void TForm::DoCreate() {
+  ApplyTabOrder();
+  UpdateScrollRange();
+  FireEvent(OnCreate, this);
+  created_ = true;
+}
+
+void TForm::ApplyTabOrder() {
+  std::vector<TControl*> chain;
+  for (TControl* c : controls_) {
+    if (c->TabOrder() >= 0 && c->Widget()->focusPolicy() != Qt::NoFocus) chain.push_back(c);
+  }
+  std::stable_sort(chain.begin(), chain.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    QWidget::setTabOrder(chain[i - 1]->Widget(), chain[i]->Widget());
+  }
+}
+
+void TForm::UpdateScrollRange() {
+  // The client area may grow with the window but never shrinks below its controls.
+  client_->setMinimumSize(client_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
+                          client_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().y() + 1);
+}
+
+void TForm::UnregisterControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TForm::Resized() {
+  // As on the window platform, the resize event is raised only for a loaded form.
+  if (created_) FireEvent(OnResize, this);
+}
+
+void TForm::Closed() {
+  // Closing the main form ends the application.
+  if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+}  // namespace vcl

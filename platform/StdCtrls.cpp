@@ -1,0 +1,95 @@
+#include "platform/StdCtrls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <climits>
+
+namespace vcl {
+
+TLabel::TLabel(TWinHost& parent) : TControl(new QLabel, parent) {
+  label_ = static_cast<QLabel*>(Widget());
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(false);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  label_->setText(ToQString(caption));
+  if (auto_size_) AdjustToText();
+}
+
+void TLabel::SetFontColor(TColor colour) {
+  font_color_ = colour;
+  QPalette palette = label_->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(colour));
+  label_->setPalette(palette);
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  const Qt::Alignment horizontal =
+      alignment == TAlignment::taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  label_->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void TLabel::SetAutoSize(bool auto_size) {
+  auto_size_ = auto_size;
+  if (auto_size_) AdjustToText();
+}
+
+void TLabel::AdjustToText() {
+  const QFontMetrics metrics = label_->fontMetrics();
+  SetBounds(Left(), Top(), metrics.horizontalAdvance(label_->text()), metrics.height());
+}
+
+TButton::TButton(TWinHost& parent) : TControl(new QPushButton, parent) {
+  button_ = static_cast<QPushButton*>(Widget());
+  button_->setAutoDefault(false);
+  QObject::connect(button_, &QPushButton::clicked, [this] { FireEvent(OnClick, this); });
+}
+
+std::string TButton::Caption() const {
+  return FromQString(button_->text());
+}
+void TButton::SetCaption(const std::string& caption) {
+  button_->setText(ToQString(caption));
+}
+
+TEdit::TEdit(TWinHost& parent) : TControl(new QLineEdit, parent) {
+  edit_ = static_cast<QLineEdit*>(Widget());
+  edit_->setMaxLength(INT_MAX);
+  QObject::connect(edit_, &QLineEdit::textChanged, [this] { FireEvent(OnChange, this); });
+}
+
+std::string TEdit::Text() const {
+  return FromQString(edit_->text());
+}
+void TEdit::SetText(const std::string& text) {
+  edit_->setText(ToQString(text));
+}
+
+void TStrings::Add(const std::string& line) {
+  lines_.push_back(line);
+  memo_.ShowLines(lines_);
+}
+
+void TStrings::Clear() {
+  lines_.clear();
+  memo_.ShowLines(lines_);
+}
+
+TMemo::TMemo(TWinHost& parent) : TControl(new QPlainTextEdit, parent) {
+  memo_ = static_cast<QPlainTextEdit*>(Widget());
+  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void TMemo::ShowLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text << ToQString(line);
+  memo_->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+}  // namespace vcl
