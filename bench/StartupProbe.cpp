@@ -1,0 +1,51 @@
+// Started by the start-up benchmark: builds either VELM's main form or a bare Qt window
+// with one label, writes one byte to the given pipe when the window is first painted,
+// and exits at once.
+#include <QApplication>
+#include <QLabel>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Application.h"
+#include "ui/Velmu1.h"
+
+namespace {
+
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* watched, int fd) : fd_(fd) { watched->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const char byte = 1;
+      if (write(fd_, &byte, 1) != 1) _exit(2);
+      _exit(0);
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const int fd = std::atoi(argv[2]);
+  if (std::strcmp(argv[1], "floor") == 0) {
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    QLabel label("VELM");
+    FirstPaint probe(&label, fd);
+    label.show();
+    return app.exec();
+  }
+  vcl::TApplication application;
+  application.CreateForm(velm::VELMf1);
+  FirstPaint probe(velm::VELMf1->laCopyright.Widget(), fd);
+  return application.Run();
+}
