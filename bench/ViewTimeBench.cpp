@@ -72,6 +72,7 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
   bool on_view = false;
   Clock::time_point shown;
   const QString complete = "Congratulations! You have completed a round.";
+  const QString waiting = "HERE, some words will appear briefly.";  // the window's first paint
 
   paints.on_paint = [&](const PaintClock::Paint& p) {
     if (p.text == complete) {  // the round is over: the learner starts the next
@@ -81,7 +82,7 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
       });
       return;
     }
-    if (!p.text.isEmpty() && !on_view) {
+    if (!p.text.isEmpty() && p.text != waiting && !on_view) {
       on_view = true;
       shown = p.at;
       if (keys.pending) run.latencies.push_back(Ms(p.at - keys.last));

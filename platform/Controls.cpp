@@ -1,14 +1,17 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include "platform/Forms.h"
 
 namespace vcl {
 
 TControl::TControl(QWidget* widget, TWinHost& parent) : widget_(widget), form_(parent.HostForm()) {
+  // Shown with its parent unless hidden; showing it here would size it to its contents
+  // before its bounds are set.
   widget_->setParent(parent.ClientHost());
-  widget_->show();  // controls show with their parent unless hidden
+  widget_->setGeometry(0, 0, 0, 0);  // placed by its bounds
   form_->RegisterControl(this);
 }
 
@@ -22,6 +25,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   form_->UpdateScrollRange();
 }
 
+void TControl::Repaint() {
+  // QWidget::repaint() waits like update() when the widget is already marked for
+  // painting, as a new caption has just done; asking the window to bring its backing
+  // store up to date paints everything marked, now.
+  QEvent sync(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(widget_->window(), &sync);
+}
+
 void TControl::ReleaseFocus() {
   if (widget_->hasFocus() || widget_->isAncestorOf(QApplication::focusWidget())) {
     widget_->window()->setFocus(Qt::OtherFocusReason);
@@ -31,6 +42,7 @@ void TControl::ReleaseFocus() {
 
 void TControl::SetVisible(bool visible) {
   if (!visible) ReleaseFocus();
+  visible_ = visible;
   widget_->setVisible(visible);
   form_->UpdateScrollRange();
 }

@@ -34,10 +34,14 @@ class TControl : public TObject {
   virtual void SetBounds(int left, int top, int width, int height);
 
   // The control's own flag; it shows only while its parents show too.
-  bool Visible() const { return !widget_->isHidden(); }
+  bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+
+  // Paints what waits to be painted on the control's window (a new caption, say) at
+  // once rather than at the event loop's next pass.
+  void Repaint();
 
   bool Enabled() const { return widget_->isEnabled(); }
   void SetEnabled(bool enabled);
@@ -65,6 +69,7 @@ class TControl : public TObject {
   QWidget* widget_;
   TForm* form_;
   int tab_order_ = -1;
+  bool visible_ = true;
 };
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 namespace vcl {
 
@@ -21,9 +22,32 @@ void TPanel::SetColor(TColor colour) {
   Widget()->setPalette(palette);
 }
 
+namespace {
+
+using std::chrono::milliseconds;
+
+// How much sooner than the deadline the event loop's wait is made to end.
+milliseconds WakeLead(std::uint32_t interval) {
+  if (interval < 20) return milliseconds(0);
+  return milliseconds(std::min<std::uint32_t>(interval / 1000, 100) + 2);
+}
+
+// Sleeps until shortly before the deadline, then watches the clock for the rest: waking
+// from a sleep takes tens of microseconds, and varies.
+void FinishWait(std::chrono::steady_clock::time_point deadline) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kWatch = std::chrono::microseconds(200);
+  if (deadline - Clock::now() > kWatch) std::this_thread::sleep_until(deadline - kWatch);
+  while (Clock::now() < deadline) {
+  }
+}
+
+}  // namespace
+
 TTimer::TTimer() {
-  timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  wake_.setTimerType(Qt::PreciseTimer);
+  wake_.setSingleShot(true);
+  QObject::connect(&wake_, &QTimer::timeout, [this] { Expired(); });
   Restart();
 }
 
@@ -40,13 +64,28 @@ void TTimer::SetInterval(std::uint32_t interval) {
 }
 
 void TTimer::Restart() {
-  timer_.stop();
+  ++starts_;
+  wake_.stop();
   if (!enabled_ || interval_ == 0) return;
-  timer_.start(static_cast<int>(std::min<std::uint32_t>(interval_, INT_MAX)));
+  WakeBefore(Clock::now() + milliseconds(interval_));
 }
 
-void TTimer::Tick() {
-  if (enabled_) FireEvent(OnTimer, this);
+void TTimer::WakeBefore(Clock::time_point deadline) {
+  deadline_ = deadline;
+  const auto wait =
+      std::chrono::duration_cast<milliseconds>(deadline - Clock::now()) - WakeLead(interval_);
+  wake_.start(static_cast<int>(std::clamp<long long>(wait.count(), 0, INT_MAX)));
+}
+
+void TTimer::Expired() {
+  if (!enabled_ || interval_ == 0) return;
+  FinishWait(deadline_);
+  const unsigned start = starts_;
+  FireEvent(OnTimer, this);
+  if (!enabled_ || start != starts_) return;  // stopped, or started afresh, by the handler
+  Clock::time_point next = deadline_ + milliseconds(interval_);
+  if (next <= Clock::now()) next = Clock::now() + milliseconds(interval_);
+  WakeBefore(next);
 }
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/Controls.h"
@@ -25,6 +26,12 @@ class TPanel : public TControl, public TWinHost {
 // fresh full interval; enabling a running one changes nothing, so the interval under
 // way ends when it would have. A new Interval restarts a running timer. Interval 0
 // never ticks. Built enabled, with an interval of 1000.
+//
+// A tick never comes early, and comes late by a fraction of a millisecond: the event
+// loop's wait ends a little before the interval does (the kernel lets a long poll
+// overrun by a thousandth of its length, and Qt rounds the wait up to a whole
+// millisecond), and the last stretch is slept precisely. Ticks missed while a tick's
+// handler runs are dropped, not delivered in a burst.
 class TTimer : public TObject {
  public:
   TTimer();
@@ -35,10 +42,15 @@ class TTimer : public TObject {
   TNotifyEvent OnTimer;
 
  private:
-  void Restart();
-  void Tick();
+  using Clock = std::chrono::steady_clock;
 
-  QTimer timer_;
+  void Restart();
+  void WakeBefore(Clock::time_point deadline);
+  void Expired();
+
+  QTimer wake_;  // single shot, set to end shortly before the deadline
+  Clock::time_point deadline_;
+  unsigned starts_ = 0;  // moves on at every (re)start, so a tick sees a restart by its handler
   bool enabled_ = true;
   std::uint32_t interval_ = 1000;
 };

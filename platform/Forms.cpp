@@ -1,7 +1,6 @@
 #include "platform/Forms.h"
 
 #include <QCloseEvent>
-#include <QFontInfo>
 #include <QMenuBar>
 #include <QScrollArea>
 
@@ -15,7 +14,18 @@ namespace detail {
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  frame_size_ = frameGeometry().size();
   form_.Resized();
+}
+
+// The desktop adds its frame after the window is shown, which moves the client area but
+// does not resize it; the outer size has changed all the same.
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (frameGeometry().size() != frame_size_) {
+    frame_size_ = frameGeometry().size();
+    form_.Resized();
+  }
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -97,13 +107,10 @@ void TForm::SetColor(TColor colour) {
 }
 
 void TForm::SetFont(const std::string& family, int pixel_height) {
-  QFont font(ToQString(family));
+  QFont font;
+  font.setFamilies({ToQString(family)});
+  font.setStyleHint(QFont::SansSerif);  // where the family does not exist
   font.setPixelSize(pixel_height);
-  if (!QFontInfo(font).exactMatch()) {
-    font = QFont();
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixel_height);
-  }
   client_->setFont(font);
 }
 
@@ -138,9 +145,13 @@ void TForm::ApplyTabOrder() {
 }
 
 void TForm::UpdateScrollRange() {
-  // The client area may grow with the window but never shrinks below its controls.
-  client_->setMinimumSize(client_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
-                          client_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().y() + 1);
+  // The client area may grow with the window but never shrinks below the controls that
+  // show on it.
+  QRect extent(0, 0, 1, 1);
+  for (const TControl* c : controls_) {
+    if (c->Visible() && c->Widget()->parentWidget() == client_) extent |= c->Widget()->geometry();
+  }
+  client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
 }
 
 void TForm::UnregisterControl(TControl* control) {

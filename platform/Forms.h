@@ -25,10 +25,12 @@ class FormWindow : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   TForm& form_;
+  QSize frame_size_;  // outer size at the last resize event
 };
 }  // namespace detail
 

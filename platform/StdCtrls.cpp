@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <climits>
+#include <functional>
 
 namespace vcl {
 
@@ -14,6 +16,9 @@ TLabel::TLabel(TWinHost& parent) : TControl(new QLabel, parent) {
   label_->setTextFormat(Qt::PlainText);
   label_->setWordWrap(false);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A label paints its own background in its parent's colour, so that repainting it
+  // does not first repaint what lies beneath.
+  label_->setAutoFillBackground(true);
 }
 
 void TLabel::SetCaption(const std::string& caption) {
@@ -73,23 +78,51 @@ void TEdit::SetText(const std::string& text) {
 
 void TStrings::Add(const std::string& line) {
   lines_.push_back(line);
-  memo_.ShowLines(lines_);
+  memo_.LinesChanged();
 }
 
 void TStrings::Clear() {
   lines_.clear();
-  memo_.ShowLines(lines_);
+  memo_.LinesChanged();
 }
 
-TMemo::TMemo(TWinHost& parent) : TControl(new QPlainTextEdit, parent) {
-  memo_ = static_cast<QPlainTextEdit*>(Widget());
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+namespace {
+// Holds the memo's text box, made on the first show.
+class MemoHost : public QWidget {
+ public:
+  std::function<void()> on_show;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (on_show) on_show();
+  }
+};
+}  // namespace
+
+TMemo::TMemo(TWinHost& parent) : TControl(new MemoHost, parent) {
+  auto* host = static_cast<MemoHost*>(Widget());
+  host->setFocusPolicy(Qt::StrongFocus);
+  host->on_show = [this] { ShowLines(); };
 }
 
-void TMemo::ShowLines(const std::vector<std::string>& lines) {
+void TMemo::LinesChanged() {
+  if (editor_) ShowLines();
+}
+
+void TMemo::ShowLines() {
+  if (!editor_) {
+    editor_ = new QPlainTextEdit(Widget());
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* layout = new QVBoxLayout(Widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor_);
+    Widget()->setFocusProxy(editor_);
+    editor_->show();
+  }
   QStringList text;
-  for (const std::string& line : lines) text << ToQString(line);
-  memo_->setPlainText(text.join(QLatin1Char('\n')));
+  for (const std::string& line : Lines.lines_) text << ToQString(line);
+  editor_->setPlainText(text.join(QLatin1Char('\n')));
 }
 
 }  // namespace vcl

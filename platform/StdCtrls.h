@@ -80,19 +80,26 @@ class TStrings {
   void Clear();
 
  private:
+  friend class TMemo;
   TMemo& memo_;
   std::vector<std::string> lines_;
 };
 
+// Multi-line text, one line per entry of Lines. The text box itself is made when the
+// memo first shows, so a memo kept hidden costs no text layout at start-up.
 class TMemo : public TControl {
  public:
   explicit TMemo(TWinHost& parent);
   TStrings Lines{*this};
 
+  // The text box; null until the memo has shown.
+  QPlainTextEdit* Editor() const { return editor_; }
+
  private:
   friend class TStrings;
-  void ShowLines(const std::vector<std::string>& lines);
-  QPlainTextEdit* memo_;
+  void LinesChanged();
+  void ShowLines();
+  QPlainTextEdit* editor_ = nullptr;
 };
 
 }  // namespace vcl

@@ -206,6 +206,9 @@ vcl::TLabel& TVELMf1::LabelFor(Label label) {
 
 void TVELMf1::SetCaption(Label label, const std::string& text) {
   LabelFor(label).SetCaption(text);
+  // The words leave the screen the moment the view time ends, not when the rest of the
+  // handler has run: their time on view is what the learner trains with.
+  if (label == Label::DispWords && text.empty()) laDispWords.Repaint();
 }
 
 void TVELMf1::SetStatusColour(StatusColour colour) {
@@ -242,6 +245,9 @@ void TVELMf1::SetGoEnabled(bool enabled) {
 }
 void TVELMf1::SetViewTimerEnabled(bool enabled) {
   Timer1.SetEnabled(enabled);
+  // A set goes on the screen as its view time starts, so that it is on view for the
+  // view time to within the time one paint takes.
+  if (enabled) laDispWords.Repaint();
 }
 void TVELMf1::ClearWordList() {
   Memo1.Lines.Clear();

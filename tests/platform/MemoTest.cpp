@@ -1,5 +1,5 @@
-// The memo and its lines: what is added shows in the box line by line, Clear empties
-// both, and an index out of range is an error.
+// The memo and its lines: what is added shows in the box line by line once the box
+// shows, Clear empties both, and an index out of range is an error.
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
@@ -17,7 +17,7 @@ struct MemoForm : TForm {
 };
 
 QString Shown(const TMemo& memo) {
-  return static_cast<QPlainTextEdit*>(memo.Widget())->toPlainText();
+  return memo.Editor() ? memo.Editor()->toPlainText() : QString();
 }
 
 TEST(Memo, LinesShowInTheBoxInTheOrderAdded) {
@@ -30,8 +30,11 @@ TEST(Memo, LinesShowInTheBoxInTheOrderAdded) {
   EXPECT_EQ(lines[0], "fox");
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "caf\xE9");
+  form.Show();
   EXPECT_EQ(Shown(form.memo), QString::fromLatin1("fox\n\ncaf\xE9"));
 
+  lines.Add("more");  // while the box shows, at once
+  EXPECT_EQ(Shown(form.memo), QString::fromLatin1("fox\n\ncaf\xE9\nmore"));
   lines.Clear();
   EXPECT_EQ(lines.Count(), 0);
   EXPECT_EQ(Shown(form.memo), QString());
