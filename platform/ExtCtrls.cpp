@@ -63,11 +63,21 @@ void TTimer::SetInterval(std::uint32_t interval) {
   Restart();
 }
 
+void TTimer::EnableFrom(Clock::time_point start) {
+  if (enabled_) return;
+  enabled_ = true;
+  Restart(std::min(start, Clock::now()));
+}
+
 void TTimer::Restart() {
+  Restart(Clock::now());
+}
+
+void TTimer::Restart(Clock::time_point start) {
   ++starts_;
   wake_.stop();
   if (!enabled_ || interval_ == 0) return;
-  WakeBefore(Clock::now() + milliseconds(interval_));
+  WakeBefore(start + milliseconds(interval_));
 }
 
 void TTimer::WakeBefore(Clock::time_point deadline) {

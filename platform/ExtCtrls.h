@@ -37,6 +37,9 @@ class TTimer : public TObject {
   TTimer();
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // As SetEnabled(true), but a fresh interval counts from the given moment (a little
+  // in the past) rather than from now.
+  void EnableFrom(std::chrono::steady_clock::time_point start);
   std::uint32_t Interval() const { return interval_; }
   void SetInterval(std::uint32_t interval);
   TNotifyEvent OnTimer;
@@ -45,6 +48,7 @@ class TTimer : public TObject {
   using Clock = std::chrono::steady_clock;
 
   void Restart();
+  void Restart(Clock::time_point start);
   void WakeBefore(Clock::time_point deadline);
   void Expired();
 

@@ -1,5 +1,7 @@
 #include "ui/Velmu1.h"
 
+#include <chrono>
+
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "runtime/Random.h"
@@ -205,10 +207,14 @@ vcl::TLabel& TVELMf1::LabelFor(Label label) {
 }
 
 void TVELMf1::SetCaption(Label label, const std::string& text) {
+  // The words' time on view is what the learner trains with. A new set waits until its
+  // view time starts, with nothing else left to paint before it (the verdict of the
+  // answer that brought it goes on the screen first); the words leave the screen the
+  // moment the view time ends, not when the rest of the handler has run.
+  const bool words = label == Label::DispWords;
+  if (words && !text.empty()) laDispWords.Repaint();
   LabelFor(label).SetCaption(text);
-  // The words leave the screen the moment the view time ends, not when the rest of the
-  // handler has run: their time on view is what the learner trains with.
-  if (label == Label::DispWords && text.empty()) laDispWords.Repaint();
+  if (words && text.empty()) laDispWords.Repaint();
 }
 
 void TVELMf1::SetStatusColour(StatusColour colour) {
@@ -244,10 +250,15 @@ void TVELMf1::SetGoEnabled(bool enabled) {
   buGo.SetEnabled(enabled);
 }
 void TVELMf1::SetViewTimerEnabled(bool enabled) {
-  Timer1.SetEnabled(enabled);
-  // A set goes on the screen as its view time starts, so that it is on view for the
-  // view time to within the time one paint takes.
-  if (enabled) laDispWords.Repaint();
+  if (!enabled) {
+    Timer1.SetEnabled(false);
+    return;
+  }
+  // The set drawn just before goes on the screen now, and a fresh view time counts from
+  // that moment, so that the words are on view for the view time itself.
+  const auto on_screen = std::chrono::steady_clock::now();
+  laDispWords.Repaint();
+  Timer1.EnableFrom(on_screen);
 }
 void TVELMf1::ClearWordList() {
   Memo1.Lines.Clear();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,32 @@ TEST_F(Timer, EnablingAStoppedTimerStartsAFullInterval) {
   ASSERT_TRUE(WaitForEvents(4));
   EXPECT_EQ(events, (Events{"disabled", "enabled", "330 ms", "tick"}));
   EXPECT_GE(tick_ms, 350);
+}
+
+TEST_F(Timer, EnableFromCountsTheIntervalFromTheMomentGiven) {
+  Prepare(200);
+  clock.start();
+  const auto started = std::chrono::steady_clock::now() - std::chrono::milliseconds(60);
+  At(100, "100 ms");
+  timer.EnableFrom(started);  // due 140 ms from now
+  At(170, "170 ms");          // counting from now would tick at 200 ms
+
+  ASSERT_TRUE(WaitForEvents(3));
+  EXPECT_EQ(events, (Events{"100 ms", "tick", "170 ms"}));
+  EXPECT_GE(tick_ms, 140);
+}
+
+TEST_F(Timer, EnableFromLeavesARunningTimerAlone) {
+  Prepare(200);
+  clock.start();
+  timer.SetEnabled(true);  // due at 200 ms
+  At(150, "150 ms");
+  At(50, "enabled from long ago",
+     [this] { timer.EnableFrom(std::chrono::steady_clock::now() - std::chrono::seconds(10)); });
+  At(240, "240 ms");
+
+  ASSERT_TRUE(WaitForEvents(4));
+  EXPECT_EQ(events, (Events{"enabled from long ago", "150 ms", "tick", "240 ms"}));
 }
 
 TEST_F(Timer, ANewIntervalRestartsARunningTimerAndTheSameOneDoesNot) {
