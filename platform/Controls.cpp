@@ -25,6 +25,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   form_->UpdateScrollRange();
 }
 
+void TControl::SetAccessibleDescription(const std::string& description) {
+  widget_->setAccessibleDescription(ToQString(description));
+}
+
 void TControl::Repaint() {
   // QWidget::repaint() waits like update() when the widget is already marked for
   // painting, as a new caption has just done; asking the window to bring its backing

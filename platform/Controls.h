@@ -55,6 +55,10 @@ class TControl : public TObject {
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int order) { tab_order_ = order; }
 
+  // What a screen reader says the control is for, besides its name (a label's name is
+  // its shown text, which this leaves alone).
+  void SetAccessibleDescription(const std::string& description);
+
   QWidget* Widget() const { return widget_; }
   TForm* Form() const { return form_; }
 

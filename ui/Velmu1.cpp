@@ -50,6 +50,7 @@ void TVELMf1::LayOut() {
   laQuestion.SetBounds(80, 96, 280, 16);
   eAns.SetBounds(368, 92, 25, 24);
   eAns.SetTabOrder(4);
+  eAns.SetAccessibleDescription("Answer: type y if the word was shown, n if not");
 
   const struct {
     vcl::TLabel& label;
@@ -72,6 +73,11 @@ void TVELMf1::LayOut() {
   for (vcl::TLabel* value : {&laPercentRight, &laNumDone, &laTimeToView}) {
     value->SetAlignment(TAlignment::taCenter);
   }
+  // A screen reader reads a value label's number as its name; the caption above it says
+  // what the number is.
+  laPercentRight.SetAccessibleDescription("% Right");
+  laNumDone.SetAccessibleDescription("Number Done");
+  laTimeToView.SetAccessibleDescription("Time To View");
 
   buRestart.SetBounds(328, 160, 61, 21);
   buRestart.SetCaption("Restart");

@@ -1,5 +1,6 @@
 // The window's layout: every control's place, size, text and alignment, the Tab order,
 // the menu, and the footer that follows the window's width.
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -172,6 +173,37 @@ TEST_F(Layout, SmallerWindowScrollsRatherThanSquashingTheControls) {
   const QWidget* client = form->ClientHost();
   EXPECT_GE(client->width(), 393);   // right edge of the panel and the answer box
   EXPECT_GE(client->height(), 232);  // bottom of the footer
+}
+
+TEST_F(Layout, ScreenReadersHearWhatEachValueAndTheAnswerBoxAreFor) {
+  TVELMf1& f = *form;
+  const struct {
+    const char* name;
+    vcl::TControl& control;
+    const char* description;
+  } described[] = {{"laPercentRight", f.laPercentRight, "% Right"},
+                   {"laNumDone", f.laNumDone, "Number Done"},
+                   {"laTimeToView", f.laTimeToView, "Time To View"},
+                   {"eAns", f.eAns, "Answer: type y if the word was shown, n if not"}};
+  for (const auto& d : described) {
+    EXPECT_EQ(d.control.Widget()->accessibleDescription().toStdString(), d.description) << d.name;
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(d.control.Widget());
+    ASSERT_NE(a11y, nullptr) << d.name;
+    EXPECT_EQ(a11y->text(QAccessible::Description).toStdString(), d.description) << d.name;
+  }
+
+  // A label is heard by what it shows, and follows its caption as it changes.
+  for (vcl::TLabel* l : {&f.laPercentRight, &f.laNumDone, &f.laTimeToView, &f.laRightWrong,
+                         &f.laDispWords, &f.laQuestion, &f.laCapNumDone}) {
+    EXPECT_TRUE(l->Widget()->accessibleName().isEmpty()) << l->Caption();
+  }
+  f.laNumDone.SetCaption("7");
+  QAccessibleInterface* num_done = QAccessible::queryAccessibleInterface(f.laNumDone.Widget());
+  ASSERT_NE(num_done, nullptr);
+  EXPECT_EQ(num_done->text(QAccessible::Name).toStdString(), "7");
+  QAccessibleInterface* time = QAccessible::queryAccessibleInterface(f.laTimeToView.Widget());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->text(QAccessible::Name).toStdString(), "1400 ms");
 }
 
 }  // namespace

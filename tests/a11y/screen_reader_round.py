@@ -1,0 +1,162 @@
+# Plays one answer of a round in the running velm through AT-SPI alone, as a screen reader
+# user would, and checks what it reads. Run by run-atspi.sh: screen_reader_round.py VELM-PID
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi
+
+QUESTION = re.compile(r'^Was "(.+)" shown\?$')
+RIGHT = "You got the previous one RIGHT!"
+ANSWER_DESCRIPTION = "Answer: type y if the word was shown, n if not"
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok:   " if ok else "FAIL: ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def wait_for(read, done, timeout_s, poll_s=0.02):
+    """Reads until done(value) holds or the time is up; returns the last value read."""
+    end = time.monotonic() + timeout_s
+    while True:
+        value = read()
+        if done(value) or time.monotonic() > end:
+            return value
+        time.sleep(poll_s)
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def value_label_under(caption, labels):
+    """The label that sits below the caption label, centred within its width."""
+    c = extents(caption)
+    below = []
+    for label in labels:
+        e = extents(label)
+        centre = e.x + e.width / 2
+        if label is not caption and c.x <= centre <= c.x + c.width and e.y >= c.y + c.height:
+            below.append((e.y, label))
+    return min(below, key=lambda b: b[0])[1] if below else None
+
+
+def main():
+    pid = int(sys.argv[1])
+    app = wait_for(lambda: find_application(pid), lambda a: a is not None, 30, 0.2)
+    if app is None:
+        print("FAIL: velm (pid %d) did not appear on the AT-SPI desktop within 30 s" % pid)
+        return 1
+    # Every read goes to the live window; nothing is answered from a cache.
+    app.set_cache_mask(Atspi.Cache.NONE)
+    print("application: %r (pid %d)" % (app.name, pid))
+
+    frames = [n for n in app if n is not None and n.getRole() == pyatspi.ROLE_FRAME]
+    window = next((f for f in frames if f.name == "VELM"), None)
+    if not check(window is not None, 'a window named "VELM"'):
+        return 1
+    nodes = list(descendants(window))
+    labels = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and showing(n)]
+
+    def one(what, found):
+        check(len(found) == 1, "one %s (found %d)" % (what, len(found)))
+        return found[0] if len(found) == 1 else None
+
+    go = one('"Go" button', [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                             and n.name == "Go" and showing(n)])
+    # The words line is the label inside the panel; the other labels sit on the window.
+    words = one("label inside the words panel",
+                [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_FRAME
+                 and n.parent != window])
+    answer = one("answer box", [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and showing(n)
+                                and "EditableText" in pyatspi.utils.listInterfaces(n)])
+    question = one("question label", [n for n in labels if n.name == "Read them, then answer the question."])
+    verdict = one("status label", [n for n in labels if n.name == 'Click "Go" button to start.'])
+    captions = {}
+    for text in ("% Right", "Number Done", "Time To View"):
+        caption = one('"%s" caption' % text, [n for n in labels if n.name == text])
+        captions[text] = caption and value_label_under(caption, labels)
+        check(captions[text] is not None, 'a value label under "%s"' % text)
+    if failures:
+        return 1
+
+    print("words line before Go: %r" % words.name)
+    before = words.name
+    action = go.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    press = next((i for i, n in enumerate(names) if n.lower() == "press"), None)
+    if not check(press is not None, '"Go" offers a Press action (actions: %s)' % names):
+        return 1
+    action.doAction(press)
+    print("pressed Go through its Press action")
+
+    shown = wait_for(lambda: words.name, lambda t: t.strip() != "" and t != before, 5)
+    print("words line while on view: %r" % shown)
+    set_words = shown.split()
+    check(shown != before and 2 <= len(set_words) <= 5, "a set of 2 to 5 words went on view")
+
+    asked = wait_for(lambda: question.name, lambda t: QUESTION.match(t) is not None, 10)
+    print("question after the view time: %r" % asked)
+    match = QUESTION.match(asked)
+    if not check(match is not None, 'the question reads Was "<word>" shown?'):
+        return 1
+    word = match.group(1)
+    check(word != "", "the question names a word")
+    check(words.name == "", "the words line is empty once the question is asked (reads %r)" % words.name)
+
+    check(verdict.name == "", "the status line is empty before the answer (reads %r)" % verdict.name)
+    reply = "y" if word in set_words else "n"
+    written = answer.queryEditableText().setTextContents(reply)
+    print("wrote %r into the answer box (%r %s among %s)"
+          % (reply, word, "is" if reply == "y" else "is not", set_words))
+    check(bool(written), "the answer box took the text through EditableText")
+
+    said = wait_for(lambda: verdict.name, lambda t: t != "", 5)
+    print("verdict: %r" % said)
+    check(said == RIGHT, "the verdict says the answer was right")
+    done = wait_for(lambda: captions["Number Done"].name, lambda t: t == "1", 5)
+    print("Number Done value: %r" % done)
+    check(done == "1", "Number Done reads 1")
+
+    for text, value in captions.items():
+        print('value under "%s": %r, described as %r' % (text, value.name, value.description))
+        check(value.description == text, 'the value under "%s" is described as %r' % (text, text))
+    print("answer box description: %r" % answer.description)
+    check(answer.description == ANSWER_DESCRIPTION, "the answer box is described as taking y or n")
+
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
