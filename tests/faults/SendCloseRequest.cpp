@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
+  // A round trip, so that the server has acted on the message before we leave.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   xcb_disconnect(c);
   return 0;
 }

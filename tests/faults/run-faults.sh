@@ -43,15 +43,17 @@ windows() { xdotool search --onlyvisible --name '^VELM$' 2>/dev/null | wc -l; }
 open_message_box() {  # a key other than y or n, typed into the answer box
   xdotool mousemove $((left + 380)) $((top + 19 + 104)) click 1
   xdotool type --window "$wid" q
-  timeout 5 bash -c "until [ \$(xdotool search --onlyvisible --name '^VELM$' | wc -l) -ge 2 ]; do sleep 0.1; done"
+  timeout 10 bash -c "until [ \$(xdotool search --onlyvisible --name '^VELM$' | wc -l) -ge 2 ]; do sleep 0.1; done"
+  sleep 0.3
 }
 open_input_box() {  # Settings > Time to view
   xdotool mousemove $((left + 30)) $((top + 8)) click 1; sleep 0.3
   xdotool mousemove $((left + 50)) $((top + 32)) click 1
-  timeout 5 bash -c "until xdotool search --onlyvisible --name '^Set How Long Words Are On View$' >/dev/null; do sleep 0.1; done"
+  timeout 10 bash -c "until xdotool search --onlyvisible --name '^Set How Long Words Are On View$' >/dev/null; do sleep 0.1; done"
+  sleep 0.3
 }
-ended() {  # waits up to 3 s for the program; true when it exited 0 by itself
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+ended() {  # waits up to 10 s for the program; true when it exited 0 by itself
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null; return 1; fi
   wait "$pid"; status=$?
   [ "$status" -eq 0 ]

@@ -114,11 +114,13 @@ std::string EndWhileABoxIsOpen() {
   };
   // When the box opens, the run is told to end (a second box would be an error box).
   int boxes = 0;
+  QWidget* first_box = nullptr;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* box = QApplication::activeModalWidget();
-    if (!box) return;
+    if (!box || box == first_box) return;  // the end, once asked for, may take a moment
     if (++boxes == 1) {
+      first_box = box;
       Application->Terminate();
     } else {
       box->close();
