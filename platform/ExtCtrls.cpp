@@ -89,6 +89,12 @@ void TTimer::WakeBefore(Clock::time_point deadline) {
 
 void TTimer::Expired() {
   if (!enabled_ || interval_ == 0) return;
+  // An interval longer than one wait of the event loop can take (about 24.8 days) is
+  // waited for in turns; only the last stretch is slept.
+  if (deadline_ - Clock::now() > WakeLead(interval_) + milliseconds(1)) {
+    WakeBefore(deadline_);
+    return;
+  }
   FinishWait(deadline_);
   const unsigned start = starts_;
   FireEvent(OnTimer, this);
