@@ -17,9 +17,7 @@ TPanel::TPanel(TWinHost& parent) : TControl(new QFrame, parent) {
 }
 
 void TPanel::SetColor(TColor colour) {
-  QPalette palette = Widget()->palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  Widget()->setPalette(palette);
+  SetWidgetColour(Widget(), QPalette::Window, colour);
 }
 
 namespace {

@@ -101,9 +101,7 @@ void TForm::SetCaption(const std::string& caption) {
 }
 
 void TForm::SetColor(TColor colour) {
-  QPalette palette = client_->palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  client_->setPalette(palette);
+  SetWidgetColour(client_, QPalette::Window, colour);
 }
 
 void TForm::SetFont(const std::string& family, int pixel_height) {

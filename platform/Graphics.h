@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 #include <cstdint>
+
+class QWidget;
 
 namespace vcl {
 
@@ -17,5 +20,8 @@ constexpr TColor clWindowText = 0x80000008;
 constexpr TColor clBtnFace = 0x8000000F;
 
 QColor ToQColor(TColor colour);
+
+// Gives one colour role of a widget's palette the colour (a background, a text colour).
+void SetWidgetColour(QWidget* widget, QPalette::ColorRole role, TColor colour);
 
 }  // namespace vcl

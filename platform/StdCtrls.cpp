@@ -29,9 +29,7 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::SetFontColor(TColor colour) {
   font_color_ = colour;
-  QPalette palette = label_->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(colour));
-  label_->setPalette(palette);
+  SetWidgetColour(label_, QPalette::WindowText, colour);
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

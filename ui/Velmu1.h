@@ -72,7 +72,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   void LayOut();
   void LayOutMenu();
   void BindEvents();
-  bool RefuseDuringRound();
+  bool BeginNumberCommand();
   void AskWordsPerSet(const std::string& caption);
 
   // What the exercise asks of the window.

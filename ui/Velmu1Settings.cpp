@@ -25,21 +25,22 @@ void TellInBox(const std::string& text) {
 
 }  // namespace
 
-// Settings wait for the round to end; the round and its timer go on untouched.
-bool TVELMf1::RefuseDuringRound() {
-  if (!exercise_.State().RoundRunning) {
-    Timer1.SetEnabled(false);
-    laRightWrong.SetCaption("");
-    laQuestion.SetCaption("");
+// The round guard and the preparation of the number commands. During a round the
+// command only says why it waits, and the round and its timer go on untouched.
+bool TVELMf1::BeginNumberCommand() {
+  if (exercise_.State().RoundRunning) {
+    laRightWrong.SetFontColor(vcl::clBlack);
+    laRightWrong.SetCaption("Finish this round or restart before changing settings.");
     return false;
   }
-  laRightWrong.SetFontColor(vcl::clBlack);
-  laRightWrong.SetCaption("Finish this round or restart before changing settings.");
+  Timer1.SetEnabled(false);
+  laRightWrong.SetCaption("");
+  laQuestion.SetCaption("");
   return true;
 }
 
 void TVELMf1::menSetTimeToViewClick(TObject*) {
-  if (RefuseDuringRound()) return;
+  if (!BeginNumberCommand()) return;
   const NumberSetting view_time{
       "Set How Long Words Are On View",
       "How many ms should words appear?\r(1200 gives 1.2 second view)",
@@ -56,7 +57,7 @@ void TVELMf1::menSetTimeToViewClick(TObject*) {
 }
 
 void TVELMf1::AskWordsPerSet(const std::string& caption) {
-  if (RefuseDuringRound()) return;
+  if (!BeginNumberCommand()) return;
   ExerciseState& s = exercise_.State();
   const NumberSetting words_per_set{
       caption,
