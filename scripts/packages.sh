@@ -17,8 +17,10 @@ velm_need_packages() {
   fi
   echo "Installing ${missing[*]} ..." >&2
   export DEBIAN_FRONTEND=noninteractive
-  if ! apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; then
-    apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt run (an update in the background, say) holds the lock for a while.
+  local apt=(apt-get -o DPkg::Lock::Timeout=600)
+  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null; then
+    "${apt[@]}" update >/dev/null && "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
 
