@@ -18,8 +18,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
-#include <sys/ipc.h>
 #include <sched.h>
+#include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -57,8 +57,8 @@ class Rectangle {
         y + h > DisplayHeight(dpy_, screen)) {
       Fail("the rectangle is not on the screen");
     }
-    image_ = XShmCreateImage(dpy_, DefaultVisual(dpy_, screen), DefaultDepth(dpy_, screen),
-                             ZPixmap, nullptr, &shm_, w, h);
+    image_ = XShmCreateImage(dpy_, DefaultVisual(dpy_, screen), DefaultDepth(dpy_, screen), ZPixmap,
+                             nullptr, &shm_, w, h);
     if (!image_ || image_->bits_per_pixel != 32) Fail("needs a 24- or 32-bit screen");
     shm_.shmid = shmget(IPC_PRIVATE, image_->bytes_per_line * h, IPC_CREAT | 0600);
     if (shm_.shmid < 0) Fail("cannot get shared memory");
@@ -115,8 +115,7 @@ void Print(const char* what, std::int64_t last, std::int64_t at) {
               static_cast<long long>((at - last) / 2));
 }
 
-int Watch(Display* dpy, int x, int y, int w, int h, std::uint32_t blank, double seconds,
-          int fifo) {
+int Watch(Display* dpy, int x, int y, int w, int h, std::uint32_t blank, double seconds, int fifo) {
   if (fifo > 0) {
     // A meter that other programs can push off its processor dates changes late.
     sched_param param{};
@@ -198,8 +197,8 @@ int Launch(Display* dpy, int settle_ms, char** program) {
                  std::min({win.height, 16, screen.height - y}));
   std::vector<std::uint32_t> was;
   for (int row = 0; row < std::min({win.height, 16, screen.height - y}); ++row) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(before->data +
-                                                              (y + row) * before->bytes_per_line);
+    const auto* line =
+        reinterpret_cast<const std::uint32_t*>(before->data + (y + row) * before->bytes_per_line);
     was.insert(was.end(), line + x, line + x + std::min({win.width, 64, screen.width - x}));
   }
   XDestroyImage(before);
@@ -253,8 +252,9 @@ int main(int argc, char** argv) {
         fifo = std::atoi(optarg);
         break;
       default:
-        Fail("usage: exposure_meter [-d DISPLAY] -r X,Y,W,H [-b RRGGBB] [-t SECONDS]\n"
-             "       exposure_meter [-d DISPLAY] -L [-S SETTLE_MS] PROGRAM [ARGS...]");
+        Fail(
+            "usage: exposure_meter [-d DISPLAY] -r X,Y,W,H [-b RRGGBB] [-t SECONDS]\n"
+            "       exposure_meter [-d DISPLAY] -L [-S SETTLE_MS] PROGRAM [ARGS...]");
     }
   }
   if (!launch && w <= 0) Fail("-r X,Y,W,H is needed");

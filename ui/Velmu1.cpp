@@ -1,7 +1,5 @@
 #include "ui/Velmu1.h"
 
-#include <chrono>
-
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "runtime/Random.h"
@@ -261,10 +259,9 @@ void TVELMf1::SetViewTimerEnabled(bool enabled) {
     return;
   }
   // The set drawn just before goes on the screen now, and a fresh view time counts from
-  // that moment, so that the words are on view for the view time itself.
-  const auto on_screen = std::chrono::steady_clock::now();
-  laDispWords.Repaint();
-  Timer1.EnableFrom(on_screen);
+  // the moment its pixels were handed to the window system, so that the words are on
+  // view for the view time itself.
+  Timer1.EnableFrom(laDispWords.Repaint());
 }
 void TVELMf1::ClearWordList() {
   Memo1.Lines.Clear();
