@@ -18,7 +18,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -115,13 +114,7 @@ void Print(const char* what, std::int64_t last, std::int64_t at) {
               static_cast<long long>((at - last) / 2));
 }
 
-int Watch(Display* dpy, int x, int y, int w, int h, std::uint32_t blank, double seconds, int fifo) {
-  if (fifo > 0) {
-    // A meter that other programs can push off its processor dates changes late.
-    sched_param param{};
-    param.sched_priority = fifo;
-    if (sched_setscheduler(0, SCHED_FIFO, &param) != 0) Fail("-f needs real-time rights");
-  }
+int Watch(Display* dpy, int x, int y, int w, int h, std::uint32_t blank, double seconds) {
   std::signal(SIGTERM, [](int) { stop = 1; });
   std::signal(SIGINT, [](int) { stop = 1; });
   Rectangle rect(dpy, x, y, w, h);
@@ -226,9 +219,8 @@ int main(int argc, char** argv) {
   std::uint32_t blank = 0xefefef;
   double seconds = 0;
   bool launch = false;
-  int fifo = 0;
   int opt;
-  while ((opt = getopt(argc, argv, "+d:r:b:t:LS:f:")) != -1) {
+  while ((opt = getopt(argc, argv, "+d:r:b:t:LS:")) != -1) {
     switch (opt) {
       case 'd':
         display = optarg;
@@ -248,9 +240,6 @@ int main(int argc, char** argv) {
       case 'S':
         settle_ms = std::atoi(optarg);
         break;
-      case 'f':
-        fifo = std::atoi(optarg);
-        break;
       default:
         Fail(
             "usage: exposure_meter [-d DISPLAY] -r X,Y,W,H [-b RRGGBB] [-t SECONDS]\n"
@@ -265,7 +254,7 @@ int main(int argc, char** argv) {
   if (!dpy) Fail("cannot open the display");
   if (!XShmQueryExtension(dpy)) Fail("the display has no MIT-SHM");
   const int code =
-      launch ? Launch(dpy, settle_ms, argv + optind) : Watch(dpy, x, y, w, h, blank, seconds, fifo);
+      launch ? Launch(dpy, settle_ms, argv + optind) : Watch(dpy, x, y, w, h, blank, seconds);
   XCloseDisplay(dpy);
   return code;
 }
