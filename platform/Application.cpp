@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EndRequests.h"
 #include "platform/HelpEngine.h"
+#include "platform/Style.h"
 
 namespace vcl {
 
@@ -13,6 +14,7 @@ TApplication* Application = nullptr;
 
 TApplication::TApplication() : qt_(argc_, argv_) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
+  QApplication::setStyle(new TStyle);
   Application = this;
 }
 
