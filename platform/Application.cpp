@@ -15,6 +15,7 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : qt_(argc_, argv_) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
   QApplication::setStyle(new TStyle);
+  fonts_.Wait();
   Application = this;
 }
 

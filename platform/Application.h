@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FontConfigReader.h"
 #include "platform/Forms.h"
 
 namespace vcl {
@@ -61,6 +62,7 @@ class TApplication {
   void AddForm(std::unique_ptr<TForm> form);
   void FreeForms();
 
+  FontConfigReader fonts_;  // before qt_: reads while Qt connects to the display
   int argc_ = 1;
   char arg0_[5] = "velm";
   char* argv_[2] = {arg0_, nullptr};

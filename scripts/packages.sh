@@ -25,6 +25,6 @@ velm_need_packages() {
 }
 
 # What every build needs.
-VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-dejavu-core)
+VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core)
 
 velm_jobs() { nproc 2>/dev/null || echo 2; }
