@@ -197,6 +197,8 @@ int Launch(Display* dpy, int settle_ms, char** program) {
   XDestroyImage(before);
   std::int64_t last = NowNs(), at;
   while (at = rect.Read(), !rect.Differs(was)) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) Fail("the program ended before its window showed");
     if (at > start + 30000000000LL) Fail("the window stayed blank for 30 s");
     last = at;
   }
