@@ -31,7 +31,7 @@ struct Series {
   int view_ms;
   int sets;
 };
-constexpr Series kSeries[] = {{100, 50}, {250, 50}, {1400, 10}};
+constexpr Series kSeries[] = {{100, 50}, {250, 50}, {1400, 50}};
 constexpr int kLatencySets = 230;  // 20 sets a round bring 19 timed answers: over 200 in all
 
 QLabel* WordsLabel(velm::TVELMf1& form) {
