@@ -25,6 +25,7 @@ velm_need_packages() {
 }
 
 # What every build needs.
-VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-dejavu-core)
+# libqt6svg6: Qt's SVG plugins, which draw the window icon.
+VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev fonts-dejavu-core)
 
 velm_jobs() { nproc 2>/dev/null || echo 2; }
