@@ -9,8 +9,7 @@
 
 namespace vcl {
 
-HelpWindow::HelpWindow(const QString& guide_html)
-    : QWidget(nullptr, Qt::Window), line_(new QLabel), guide_(new QTextBrowser) {
+HelpWindow::HelpWindow(const QString& guide_html) : line_(new QLabel), guide_(new QTextBrowser) {
   setWindowTitle(QStringLiteral("VELM Help"));
   setAttribute(Qt::WA_DeleteOnClose);  // built again, with a fresh guide, when asked again
 
@@ -28,10 +27,12 @@ HelpWindow::HelpWindow(const QString& guide_html)
   // The style's close icon is a small bitmap that blurs when the desktop scales windows up.
   buttons->button(QDialogButtonBox::Close)->setIcon(QIcon());
 
-  auto* layout = new QVBoxLayout(this);
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
   layout->addWidget(line_);
   layout->addWidget(guide_, 1);
   layout->addWidget(buttons);
+  setCentralWidget(body);
 
   const QFontMetrics text(font());
   resize(88 * text.averageCharWidth(),
@@ -56,7 +57,7 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
     close();
     return;
   }
-  QWidget::keyPressEvent(event);
+  QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace vcl

@@ -4,14 +4,15 @@
 // the guide.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 class QLabel;
 class QTextBrowser;
 
 namespace vcl {
 
-class HelpWindow : public QWidget {
+// A main window of its own, so that screen readers present it as a window (a frame).
+class HelpWindow : public QMainWindow {
  public:
   // `guide_html` may be empty: then only the line shows.
   explicit HelpWindow(const QString& guide_html);
