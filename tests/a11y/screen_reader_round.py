@@ -1,5 +1,6 @@
 # Plays one answer of a round in the running velm through AT-SPI alone, as a screen reader
-# user would, and checks what it reads. Run by run-atspi.sh: screen_reader_round.py VELM-PID
+# user would, and checks what it reads; then opens Help > Contents and reads the help
+# window's line and guide. Run by run-atspi.sh: screen_reader_round.py VELM-PID
 import re
 import sys
 import time
@@ -66,6 +67,40 @@ def value_label_under(caption, labels):
         if label is not caption and c.x <= centre <= c.x + c.width and e.y >= c.y + c.height:
             below.append((e.y, label))
     return min(below, key=lambda b: b[0])[1] if below else None
+
+
+def help_window(app):
+    """The frame named "VELM Help" that shows, if one does."""
+    return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
+                 and f.name == "VELM Help" and showing(f)), None)
+
+
+def read_help(app, menu_items):
+    """Help > Contents through its Press action; reads the help window, then closes it."""
+    contents = next((n for n in menu_items if n.name == "Contents"), None)
+    if not check(contents is not None, 'a "Contents" menu item'):
+        return
+    contents.queryAction().doAction(0)
+    window = wait_for(lambda: help_window(app), lambda w: w is not None, 5)
+    if not check(window is not None, 'Contents opens a window named "VELM Help"'):
+        return
+    nodes = [n for n in descendants(window) if showing(n)]
+    line = next((n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith('"VELM.hlp"')), None)
+    print("help line: %r" % (line.name if line else None))
+    check(line is not None and "not found in the current folder" in line.name
+          and "the program's folder" in line.name, "its first line says where VELM.hlp was looked for")
+    guide = next((n for n in nodes if n.name == "VELM's guide"
+                  and "Text" in pyatspi.utils.listInterfaces(n)), None)
+    if check(guide is not None, "the guide is named VELM's guide and offers its text"):
+        text = guide.queryText().getText(0, -1)
+        print("guide: %d characters, begins %r" % (len(text), text[:40]))
+        for part in ("How a round goes", "Time to view", "Words Per Set", "All CAPS", "Tips"):
+            check(part in text, "the guide's text has %r" % part)
+    close = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Close"), None)
+    if check(close is not None, 'a "Close" button'):
+        close.queryAction().doAction(0)
+        gone = wait_for(lambda: help_window(app), lambda w: w is None, 5)
+        check(gone is None, '"Close" closes the help window')
 
 
 def main():
@@ -150,6 +185,8 @@ def main():
         check(value.description == text, 'the value under "%s" is described as %r' % (text, text))
     print("answer box description: %r" % answer.description)
     check(answer.description == ANSWER_DESCRIPTION, "the answer box is described as taking y or n")
+
+    read_help(app, [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
 
     if failures:
         print("%d check(s) failed" % len(failures))
