@@ -33,7 +33,7 @@ int TApplication::Run() {
   int code = 0;
   if (main_form_ && !terminated_) {
     main_form_->Show();
-    EndRequests from_outside(main_form_->Window(), [this] { Terminate(); });
+    EndRequests from_outside([this] { Terminate(); });
     code = QApplication::exec();
   }
   if (!HelpFile.empty()) HelpCommand(HELP_QUIT, 0);
