@@ -1,6 +1,8 @@
 // Helpers of the real-window tests.
 #include "Desktop.h"
 
+#include "ui/Velmu1.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +34,8 @@ bool Xdo(const QStringList& args) {
   }
   const bool ok = xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
   if (!ok) ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << " failed";
+  // What xdotool did reaches the program before anything else happens.
+  QGuiApplication::sync();
   return ok;
 }
 
@@ -78,7 +82,6 @@ bool KeyLog::eventFilter(QObject* watched, QEvent* event) {
   // Qt hands a key to the window first and then to the focus widget; the widget counts.
   if ((press || event->type() == QEvent::KeyRelease) && event->spontaneous() &&
       watched->isWidgetType()) {
-    if (QApplication::activeModalWidget()) saw_box_ = true;
     auto* key = static_cast<QKeyEvent*>(event);
     // A key the first receiver leaves goes on to its parents as the same event.
     const Seen seen{key->key(), press, key->timestamp(), watched};
@@ -90,24 +93,21 @@ bool KeyLog::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-// Done when the key has come and every key pressed since (Shift with Tab, say) is up, or
-// when the key opened a box and has been handled: its release went to the window that
-// the box blocks and is lost. A key that is a shortcut (F10) shows only its release.
-bool KeyLog::Released(int qt_key) const {
-  bool came = false;
-  int down = 0;
+bool KeyLog::Came(int qt_key) const {
   for (const Seen& s : seen_) {
-    came = came || s.key == qt_key;
-    down += s.press ? 1 : -1;
+    if (s.key == qt_key) return true;
   }
-  return came && (down <= 0 || saw_box_);
+  return false;
 }
 
 void KeyLog::PressAndWait(const char* name, int qt_key) {
   seen_.clear();
-  saw_box_ = false;
+  // xdotool has left once the X server has taken its keys, and a round trip to the
+  // server brings in every event it sent before: the key, pressed and let go, has then
+  // been handled (a box it opened included). Only a key that is a shortcut (F10) shows
+  // no press, and a release can go to a window that a box blocks.
   Key(name);
-  EXPECT_TRUE(WaitUntil([&] { return Released(qt_key); })) << "the key " << name << " never came";
+  EXPECT_TRUE(WaitUntil([&] { return Came(qt_key); })) << "the key " << name << " never came";
   Settle();
 }
 
@@ -202,6 +202,25 @@ WhenBoxOpens::WhenBoxOpens(std::function<void(QWidget*)> act)
 
 WhenBoxOpens::~WhenBoxOpens() {
   delete poll_;
+}
+
+int RunTheProgram(const std::function<void()>& script) {
+  vcl::Application->CreateForm(VELMf1);
+  VELMf1->Timer1.SetInterval(600000);  // the words stay on view
+  QTimer::singleShot(0, [&] {
+    // On a bare X server the user clicks into the window first (left of the words).
+    if (!UnderWindowManager()) ClickAt(VELMf1->ClientHost()->mapToGlobal(QPoint(12, 140)));
+    if (!WaitUntil([] { return VELMf1->Window()->isActiveWindow(); })) {
+      ADD_FAILURE() << "the window did not become active";
+    } else {
+      script();
+    }
+    if (!vcl::Application->Terminated()) {
+      ADD_FAILURE() << "the program was still running at the end";
+      vcl::Application->Terminate();
+    }
+  });
+  return vcl::Application->Run();
 }
 
 OtherWindow::OtherWindow() : window_(new QWidget) {

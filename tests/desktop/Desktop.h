@@ -62,9 +62,8 @@ class KeyLog : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool Released(int qt_key) const;
+  bool Came(int qt_key) const;
   std::vector<Seen> seen_;
-  bool saw_box_ = false;
 };
 
 // The pixels on the screen in a rectangle of screen coordinates, as the X server holds
@@ -107,6 +106,11 @@ class WhenBoxOpens {
   class QTimer* poll_;
   int opened_ = 0;
 };
+
+// Runs the program as its main block does, with its main form VELMf1, and `script`
+// started from the event loop once the window is active; the script is to end the
+// program. Gives back the event loop's exit code. Once a process.
+int RunTheProgram(const std::function<void()>& script);
 
 // Another top-level window, so that the form is not the active window when the user
 // comes back to it.

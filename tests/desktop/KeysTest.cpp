@@ -82,5 +82,17 @@ TEST_F(Keys, EnterInTheInputBoxGivesTheTypedNumber) {
   }
 }
 
+// Quit ends the program: in a process of its own.
+TEST(EnterOnQuit, EndsTheProgram) {
+  const int code = RunTheProgram([] {
+    KeyLog keys;
+    keys.PressAndWait("Tab", Qt::Key_Tab);  // from Go to Quit
+    ASSERT_EQ(QApplication::focusWidget(), VELMf1->buQuit.Widget());
+    keys.PressAndWait("KP_Enter", Qt::Key_Enter);
+    EXPECT_TRUE(vcl::Application->Terminated()) << "Quit was not pressed";
+  });
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace velm::desktop
