@@ -54,9 +54,11 @@ class CheckItem : public QAccessibleObject, public QAccessibleActionInterface {
     if (!Action()->isEnabled()) return {};
     return {toggleAction(), pressAction()};
   }
+  // The command runs once the screen reader's call has had its answer, as a button's
+  // press does: it may open a box that waits for the user.
   void doAction(const QString& name) override {
     if (Action()->isEnabled() && (name == toggleAction() || name == pressAction())) {
-      Action()->trigger();
+      QMetaObject::invokeMethod(Action(), &QAction::trigger, Qt::QueuedConnection);
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -86,14 +88,6 @@ void ShowAsCheckItem(QAction* action) {
   }();
   (void)installed;
   action->setProperty(kCheckItem, true);
-}
-
-void TellCheckChanged(QAction* action) {
-  if (!QAccessible::isActive()) return;
-  QAccessible::State changed;
-  changed.checked = true;
-  QAccessibleStateChangeEvent event(action, changed);
-  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace vcl

@@ -8,10 +8,8 @@ class QAction;
 
 namespace vcl {
 
-// Call before a screen reader first asks about the action.
+// Call before a screen reader first asks about the action. A screen reader reads the
+// mark afresh each time it comes to the item.
 void ShowAsCheckItem(QAction* action);
-
-// Tells screen readers that the action's check mark has changed.
-void TellCheckChanged(QAction* action);
 
 }  // namespace vcl

@@ -86,10 +86,8 @@ void TMenuItem::SetChecked(bool checked) {
     ShowAsCheckItem(action_);
     action_->setCheckable(true);
   }
-  const bool changed = action_->isChecked() != checked;
   checked_ = checked;
   action_->setChecked(checked);
-  if (changed) TellCheckChanged(action_);
 }
 
 void TMenuItem::Add(TMenuItem& item) {
