@@ -7,11 +7,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -129,20 +128,6 @@ QRect GlobalRect(QWidget* widget) {
 
 QImage GrabWidget(QWidget* widget) {
   return GrabScreen(GlobalRect(widget));
-}
-
-int PixelsNear(const QImage& image, const QColor& colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) <= 40 && std::abs(c.green() - colour.green()) <= 40 &&
-          std::abs(c.blue() - colour.blue()) <= 40) {
-        ++count;
-      }
-    }
-  }
-  return count;
 }
 
 int MarkPixels(const QImage& image) {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+class QTimer;
+
 namespace velm::desktop {
 
 // Runs xdotool with the arguments and waits for it with the event loop running, so that
@@ -56,7 +58,6 @@ class KeyLog : public QObject {
   void PressAndWait(const char* name, int qt_key);
   // Where the last press of the key went (null when none came, or it has gone).
   QObject* ReceiverOf(int qt_key) const;
-  void Clear() { seen_.clear(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,9 +74,6 @@ QImage GrabScreen(const QRect& global);
 QImage GrabWidget(QWidget* widget);
 // A widget's rectangle in screen coordinates.
 QRect GlobalRect(QWidget* widget);
-// How many pixels of the image are near the colour (each channel within 40).
-int PixelsNear(const QImage& image, const QColor& colour);
-
 // How many pixels of the image carry the desktop's mark colour (the blue of a focus frame
 // or of a highlighted menu item) rather than the greys of the window and its text.
 int MarkPixels(const QImage& image);
@@ -103,7 +101,7 @@ class WhenBoxOpens {
  private:
   std::function<void(QWidget*)> act_;
   QPointer<QWidget> last_;
-  class QTimer* poll_;
+  QTimer* poll_;
   int opened_ = 0;
 };
 

@@ -36,6 +36,17 @@ void DoubleClickTheTitleBar(QWidget* window) {
        "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+// On a screen of 1024 x 768 a client area of 432 x 255 is centred from 512 - 216 across
+// and 384 - 127 down, and the window manager puts the frame's corner there.
+TEST_F(Frame, StartsWithItsCornerWhereACentredClientAreaWouldBegin) {
+  if (!UnderWindowManager()) GTEST_SKIP() << "needs the window manager";
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_EQ(screen.size(), QSize(1024, 768));
+  EXPECT_EQ(OuterRect(form->Window()).topLeft(), QPoint(296, 257));
+  EXPECT_EQ(form->Left(), 296);
+  EXPECT_EQ(form->Top(), 257);
+}
+
 TEST_F(Frame, FooterFollowsTheOuterWidthThroughResizeMaximiseAndRestore) {
   if (!UnderWindowManager()) GTEST_SKIP() << "needs the window manager";
   QWidget* window = form->Window();

@@ -3,7 +3,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "RealForm.h"
 
