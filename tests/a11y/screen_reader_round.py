@@ -7,7 +7,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 QUESTION = re.compile(r'^Was "(.+)" shown\?$')
 RIGHT = "You got the previous one RIGHT!"
@@ -177,14 +177,18 @@ def press(node, wanted):
 
 
 def message_box_saying(app, text):
-    """The OK button of the shown box whose label reads the text, or None."""
-    for top in app:
-        if top is None or not showing(top):
-            continue
-        inside = list(descendants(top))
-        if any(n.getRole() == pyatspi.ROLE_LABEL and n.name == text for n in inside):
-            return next((n for n in inside
-                         if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"), None)
+    """The OK button of the shown box whose label reads the text, or None. A box that
+    closes while it is being read is no longer there."""
+    try:
+        for top in app:
+            if top is None or not showing(top):
+                continue
+            inside = list(descendants(top))
+            if any(n.getRole() == pyatspi.ROLE_LABEL and n.name == text for n in inside):
+                return next((n for n in inside
+                             if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"), None)
+    except GLib.GError:
+        pass
     return None
 
 
