@@ -63,7 +63,7 @@ int TApplication::Run() {
     if (!DesktopEntry.empty()) QGuiApplication::setDesktopFileName(ToQString(DesktopEntry));
     IconAfterFirstPaint icon(main_form_->Window(), ToQString(Icon));
     main_form_->Show();
-    EndRequests from_outside(main_form_->Window(), [this] { Terminate(); });
+    EndRequests from_outside([this] { Terminate(); });
     code = QApplication::exec();
   }
   if (!HelpFile.empty()) HelpCommand(HELP_QUIT, 0);
