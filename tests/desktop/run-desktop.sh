@@ -14,23 +14,19 @@ check() {  # description, condition...
 }
 
 if [ -z "${VELM_IN_XVFB:-}" ]; then
-  for tool in xvfb-run xdotool xprop xwininfo openbox; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
-  done
-  VELM_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$(realpath "$0")" "$@"
+  command -v xwininfo >/dev/null || { echo "run-desktop.sh: xwininfo is missing (x11-utils)" >&2; exit 1; }
+  VELM_IN_XVFB=1 exec bash "$(dirname "$0")/../run-in-xvfb.sh" --openbox bash "$(realpath "$0")" "$@"
 fi
 
-export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='default.warning=false'
+export QT_LOGGING_RULES='default.warning=false'
 scratch=$(mktemp -d) || exit 1
-openbox >/dev/null 2>&1 & wm=$!
-trap 'kill "$pid" "$wm" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 # A desktop of its own with no viewer registered for anything, and no help file here.
 mkdir -p "$scratch/data" "$scratch/config"
 export XDG_DATA_HOME="$scratch/data" XDG_DATA_DIRS="$scratch/data" \
   XDG_CONFIG_HOME="$scratch/config" XDG_CONFIG_DIRS="$scratch/config"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
 cd "$scratch" || exit 1
-sleep 0.5  # openbox takes over the screen
 
 find_window() {  # exact title; waits up to 10 s
   timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1

@@ -20,7 +20,7 @@ err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 "$velm" 2>&1 >/dev/
 check "unreachable display: exit status $rc is 1, no abort" test "$rc" -eq 1
 check "unreachable display: one line, '$err'" test "$(printf '%s\n' "$err" | wc -l)" -eq 1
 
-  VELM_IN_XVFB=1 bash "$(dirname "$0")/../desktop/run-in-xvfb.sh" bash "$0" "$@"
+  VELM_IN_XVFB=1 bash "$(dirname "$0")/../run-in-xvfb.sh" bash "$0" "$@"
   rc=$?
   if [ "$rc" -eq 77 ]; then
     [ "$failures" -eq 0 ] && exit 77 || exit 1

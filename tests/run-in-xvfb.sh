@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one command under a private Xvfb (1024 x 768), optionally with the openbox window
+# Runs one test command under a private Xvfb (1024 x 768), optionally with the openbox window
 # manager, and ends both afterwards. Exit 77 (skipped) only when no X server can be
 # started; the command's own status otherwise.
 #   usage: run-in-xvfb.sh [--openbox] COMMAND ARGS...
@@ -55,7 +55,7 @@ export DISPLAY=":$number"
 echo "X server on $DISPLAY"
 
 if [ -n "$with_openbox" ]; then
-  openbox --config-file "$here/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox --config-file "$here/desktop/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   # The window manager is up once it has named its check window on the root.
   for _ in $(seq 100); do
