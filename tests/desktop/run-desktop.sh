@@ -7,11 +7,7 @@
 set -uo pipefail
 velm="$1"
 entry="$2"
-failures=0
-check() {  # description, condition...
-  local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 if [ -z "${VELM_IN_XVFB:-}" ]; then
   command -v xwininfo >/dev/null || { echo "run-desktop.sh: xwininfo is missing (x11-utils)" >&2; exit 1; }

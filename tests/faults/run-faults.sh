@@ -5,11 +5,7 @@
 # tried under a window manager by the real-window tests.)
 set -uo pipefail
 velm="$1"
-failures=0
-check() {  # description, condition...
-  local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 if [ -z "${VELM_IN_XVFB:-}" ]; then
 # Without a display: one clear line and a non-zero exit, no abort.
