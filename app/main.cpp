@@ -43,6 +43,8 @@ int main() {
   vcl::TApplication application;
   qInstallMessageHandler(nullptr);
   for (const QString& message : early_messages) std::fprintf(stderr, "%s\n", qPrintable(message));
+  application.DesktopEntry = VELM_APP_ID;
+  application.Icon = ":/icons/velm.svg";
   application.CreateForm(velm::VELMf1);
   return application.Run();
 }

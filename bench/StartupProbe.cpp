@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     return app.exec();
   }
   vcl::TApplication application;
+  application.DesktopEntry = VELM_APP_ID;  // as the program block does
+  application.Icon = ":/icons/velm.svg";
   application.CreateForm(velm::VELMf1);
   FirstPaint probe(velm::VELMf1->laCopyright.Widget(), fd);
   return application.Run();

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -11,6 +13,32 @@
 namespace vcl {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Gives the application its icon just after the first paint of anything in the window.
+class IconAfterFirstPaint : public QObject {
+ public:
+  IconAfterFirstPaint(QWidget* window, QString icon) : window_(window), icon_(std::move(icon)) {
+    if (!icon_.isEmpty()) qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
+      qApp->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { QApplication::setWindowIcon(QIcon(icon_)); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QString icon_;
+};
+
+}  // namespace
 
 TApplication::TApplication() : qt_(argc_, argv_) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
@@ -35,8 +63,10 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
 int TApplication::Run() {
   int code = 0;
   if (main_form_ && !terminated_) {
+    if (!DesktopEntry.empty()) QGuiApplication::setDesktopFileName(ToQString(DesktopEntry));
+    IconAfterFirstPaint icon(main_form_->Window(), ToQString(Icon));
     main_form_->Show();
-    EndRequests from_outside(main_form_->Window(), [this] { Terminate(); });
+    EndRequests from_outside([this] { Terminate(); });
     code = QApplication::exec();
   }
   if (!HelpFile.empty()) HelpCommand(HELP_QUIT, 0);

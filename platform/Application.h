@@ -32,6 +32,12 @@ class TApplication {
 
   std::string Title;
   std::string HelpFile;
+  // The id of the program's desktop entry (its file name without ".desktop"), by which
+  // the desktop matches the program's windows to its menu entry and icon.
+  std::string DesktopEntry;
+  // The program's icon, a file or resource (an SVG needs Qt's SVG plugin). It goes on the
+  // windows once the main form has first been painted, so loading it never delays that.
+  std::string Icon;
 
   // Builds a form, stores it in the reference, runs its OnCreate; the first form built
   // becomes the main form.

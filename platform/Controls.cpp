@@ -43,8 +43,16 @@ std::chrono::steady_clock::time_point TControl::Repaint() {
 }
 
 void TControl::ReleaseFocus() {
-  if (widget_->hasFocus() || widget_->isAncestorOf(QApplication::focusWidget())) {
-    widget_->window()->setFocus(Qt::OtherFocusReason);
+  // A control can hold its window's focus while the window is not active yet: a button
+  // pressed with the mouse takes it on the press, and under X11 the click that activates
+  // the window comes before the activation. Qt would hand such a focus on to the next
+  // control in the Tab chain once the window is active; the window keeps it instead.
+  QWidget* window = widget_->window();
+  const auto holds = [this](QWidget* focus) {
+    return focus && (focus == widget_ || widget_->isAncestorOf(focus));
+  };
+  if (holds(QApplication::focusWidget()) || holds(window->focusWidget())) {
+    window->setFocus(Qt::OtherFocusReason);
     widget_->clearFocus();
   }
 }

@@ -1,10 +1,14 @@
 #include "platform/Dialogs.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -30,6 +34,16 @@ std::string Title() {
 // handler that asked for it is unwound instead.
 void AbortIfTerminating() {
   if (Application && Application->Terminated()) throw EAbort();
+}
+
+// A window manager writes the caption in the box's title bar, often in bold, beside an
+// icon and up to three buttons with some room between them; a box only as wide as its
+// prompt would see the caption cut short there.
+int WidthForCaption(const QString& caption) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int beside = 6 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QFontMetrics(bold).horizontalAdvance(caption) + beside;
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ std::string InputBox(const std::string& caption, const std::string& prompt,
     field->selectAll();
   }
   box.adjustSize();
+  box.resize(std::max(box.width(), WidthForCaption(box.windowTitle())), box.height());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     box.move(screen->geometry().center() - box.rect().center());
   }

@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/FrameWatch.h"
 
 namespace vcl {
 
@@ -14,18 +16,19 @@ namespace detail {
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  frame_size_ = frameGeometry().size();
-  form_.Resized();
+  form_.FrameChanged(true);
 }
 
-// The desktop adds its frame after the window is shown, which moves the client area but
-// does not resize it; the outer size has changed all the same.
+// The desktop adds its frame after the window is shown, and takes its borders away when
+// the window is maximised: the client area moves, and the outer size changes with it.
 void FormWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (frameGeometry().size() != frame_size_) {
-    frame_size_ = frameGeometry().size();
-    form_.Resized();
-  }
+  form_.FrameChanged(false);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) form_.FrameChanged(false);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -35,7 +38,9 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 }  // namespace detail
 
-TForm::TForm() : window_(new detail::FormWindow(*this)) {
+TForm::TForm()
+    : window_(new detail::FormWindow(*this)),
+      frame_watch_(std::make_unique<FrameWatch>(window_, [this] { FrameChanged(false); })) {
   scroll_ = new QScrollArea(window_);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setFocusPolicy(Qt::NoFocus);
@@ -48,14 +53,22 @@ TForm::TForm() : window_(new detail::FormWindow(*this)) {
 
 TForm::~TForm() {
   // The controls are members of the derived form and have gone by now.
+  frame_watch_.reset();
   delete window_;
 }
 
+// The window's own view of its frame: the widget's copy is taken at a move or resize
+// only, and would miss a frame that the desktop changes afterwards.
+QRect TForm::OuterGeometry() const {
+  const QWindow* handle = window_->windowHandle();
+  return handle && handle->handle() ? handle->frameGeometry() : window_->frameGeometry();
+}
+
 int TForm::Width() const {
-  return window_->frameGeometry().width();
+  return OuterGeometry().width();
 }
 int TForm::Height() const {
-  return window_->frameGeometry().height();
+  return OuterGeometry().height();
 }
 // Worked out from the window's size, so that it holds before the window is first shown.
 int TForm::MenuHeight() const {
@@ -81,10 +94,10 @@ void TForm::SetClientHeight(int height) {
 }
 
 int TForm::Left() const {
-  return window_->frameGeometry().x();
+  return OuterGeometry().x();
 }
 int TForm::Top() const {
-  return window_->frameGeometry().y();
+  return OuterGeometry().y();
 }
 void TForm::SetLeft(int left) {
   window_->move(left, Top());
@@ -118,6 +131,10 @@ bool TForm::Visible() const {
 void TForm::Show() {
   UpdateScrollRange();
   window_->show();
+  // The style draws the focus mark only once the focus has moved by the keyboard, and
+  // showing a window forgets that it has; the user who starts with the keyboard sees
+  // from the start which control has it.
+  window_->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 void TForm::Close() {
   window_->close();
@@ -154,6 +171,13 @@ void TForm::UpdateScrollRange() {
 
 void TForm::UnregisterControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TForm::FrameChanged(bool resized) {
+  const QSize outer = OuterGeometry().size();
+  if (!resized && outer == outer_size_) return;
+  outer_size_ = outer;
+  Resized();
 }
 
 void TForm::Resized() {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QScrollArea;
 
 namespace vcl {
 
+class FrameWatch;
 class TForm;
 
 namespace detail {
@@ -26,11 +28,11 @@ class FormWindow : public QMainWindow {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   TForm& form_;
-  QSize frame_size_;  // outer size at the last resize event
 };
 }  // namespace detail
 
@@ -83,11 +85,17 @@ class TForm : public TObject, public TWinHost {
 
  private:
   friend class detail::FormWindow;
+  QRect OuterGeometry() const;
+  // The client area was resized, or the frame around it may have changed: OnResize runs
+  // after a resize and whenever the outer size is no longer the one it last saw.
+  void FrameChanged(bool resized);
   void Resized();
   void Closed();
   int MenuHeight() const;
 
   detail::FormWindow* window_;
+  std::unique_ptr<FrameWatch> frame_watch_;
+  QSize outer_size_;
   QScrollArea* scroll_;
   QWidget* client_;
   std::vector<TControl*> controls_;

@@ -3,63 +3,62 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/DefaultApplication.h"
+#include "platform/HelpWindow.h"
 
 namespace vcl {
+namespace {
 
-HelpEngine::HelpEngine()
-    : open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
-
-HelpEngine::~HelpEngine() {
-  delete report_;
+QString GuideFor(const QString& file_name) {
+  QFile guide(QStringLiteral(":/help/%1.html").arg(QFileInfo(file_name).completeBaseName()));
+  if (!guide.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(guide.readAll());
 }
 
-QString HelpEngine::FindFile(const QString& name) const {
-  for (const QString& folder : {QDir::currentPath(), QCoreApplication::applicationDirPath()}) {
-    QFileInfo candidate(QDir(folder), name);
-    if (candidate.isFile()) return candidate.absoluteFilePath();
-  }
-  return QString();
+}  // namespace
+
+HelpEngine::HelpEngine()
+    : registered_for([](const QString& type) { return DefaultApplicationFor(type); }),
+      open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
+HelpEngine::~HelpEngine() {
+  delete window_;
+}
+
+std::vector<HelpFolder> HelpEngine::Folders() {
+  return {{QDir::currentPath(), QStringLiteral("the current folder")},
+          {QCoreApplication::applicationDirPath(), QStringLiteral("the program's folder")}};
 }
 
 bool HelpEngine::WinHelp(const std::string& file_name, unsigned command, std::intptr_t) {
   if (command == HELP_QUIT) {
-    if (report_) report_->close();
+    if (window_) window_->close();
     return true;
   }
   if (command != HELP_CONTENTS) return false;
   const QString name = ToQString(file_name);
-  const QString path = FindFile(name);
-  if (path.isEmpty()) {
-    ShowReport(QStringLiteral("Cannot find the help file \"%1\".").arg(name));
-    return false;
+  const HelpVerdict verdict = JudgeHelpFile(name, Folders(), registered_for);
+  if (verdict.HandOver() && open_url(QUrl::fromLocalFile(verdict.file))) {
+    opened_ = verdict.file;
+    return true;
   }
-  if (!QFileInfo(path).isReadable() || !open_url(QUrl::fromLocalFile(path))) {
-    ShowReport(QStringLiteral("Cannot open the help file \"%1\".").arg(path));
-    return false;
-  }
-  opened_ = path;
-  return true;
+  ShowOwnWindow(name, verdict.line);
+  return false;
 }
 
 QString HelpEngine::Report() const {
-  return report_ && report_->isVisible() ? report_->text() : QString();
+  return window_ && window_->isVisible() ? window_->Line() : QString();
 }
 
-void HelpEngine::ShowReport(const QString& text) {
-  if (!report_) {
-    report_ =
-        new QMessageBox(QMessageBox::Information, QStringLiteral("Help"), text, QMessageBox::Close);
-    report_->setAttribute(Qt::WA_DeleteOnClose);
-    report_->setWindowModality(Qt::NonModal);
-  }
-  report_->setText(text);
-  report_->show();
-  report_->raise();
+void HelpEngine::ShowOwnWindow(const QString& file_name, const QString& line) {
+  // Built on first use only: nothing of it costs the program's start-up.
+  if (!window_) window_ = new HelpWindow(GuideFor(file_name));
+  window_->ShowInFront(line);
 }
 
 }  // namespace vcl

@@ -1,5 +1,8 @@
-// The help engine: shows a help file's contents when asked, in a window of the desktop
-// outside the program's, and says so in a short report window of its own when it cannot.
+// The help engine: asked for a help file's contents, it looks for the file by its bare
+// name in the current folder and then the program's folder, and hands it to the desktop
+// when the desktop has a viewer registered for it. Otherwise it shows a window of its
+// own: a line that says what it looked for and where, and the guide the program has
+// built in as the resource ":/help/<base name>.html".
 #pragma once
 
 #include <QPointer>
@@ -9,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-class QMessageBox;
+#include "platform/HelpFileSearch.h"
+#include "platform/HelpWindow.h"
 
 namespace vcl {
 
@@ -18,24 +23,32 @@ class HelpEngine {
  public:
   HelpEngine();
   ~HelpEngine();
+  HelpEngine(const HelpEngine&) = delete;
+  HelpEngine& operator=(const HelpEngine&) = delete;
 
-  // HELP_CONTENTS opens the file, looked for by its name in the current folder and then
-  // the program's folder; HELP_QUIT closes the engine's windows. Never blocks.
+  // HELP_CONTENTS shows the file or the engine's window; HELP_QUIT closes that window.
+  // Never waits for the window. True when the file went to the desktop's viewer.
   bool WinHelp(const std::string& file_name, unsigned command, std::intptr_t data);
 
-  // Where the file was found last, and the report last shown (empty when none is open).
+  // Where the file handed to the desktop last was found.
   QString OpenedFile() const { return opened_; }
+  // The line of the engine's window while it shows, else empty.
   QString Report() const;
+  // The engine's window, while it exists.
+  HelpWindow* Window() const { return window_; }
 
-  // How a found file is handed to the desktop; tests replace it.
+  // The folders looked in, in order.
+  static std::vector<HelpFolder> Folders();
+
+  // Which desktop entry shows a MIME type, and how a file goes to it; tests replace both.
+  ApplicationLookup registered_for;
   std::function<bool(const QUrl&)> open_url;
 
  private:
-  QString FindFile(const QString& name) const;
-  void ShowReport(const QString& text);
+  void ShowOwnWindow(const QString& file_name, const QString& line);
 
   QString opened_;
-  QPointer<QMessageBox> report_;
+  QPointer<HelpWindow> window_;
 };
 
 }  // namespace vcl

@@ -3,13 +3,27 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "platform/Forms.h"
+#include "platform/MenuAccessible.h"
 
 namespace vcl {
 
 TMainMenu::TMainMenu(TForm& form) : bar_(form.Window()->menuBar()) {
   bar_->setNativeMenuBar(false);
+  // F10 opens the first menu with its first item marked, as Alt and Down do and as on the
+  // Linux desktops; Escape closes it again.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), form.Window());
+  f10->setContext(Qt::WindowShortcut);
+  QObject::connect(f10, &QShortcut::activated, bar_, [bar = bar_] {
+    const QList<QAction*> items = bar->actions();
+    if (items.isEmpty()) return;
+    bar->setActiveAction(items.front());
+    if (QMenu* menu = items.front()->menu(); menu && !menu->actions().isEmpty()) {
+      menu->setActiveAction(menu->actions().front());
+    }
+  });
 }
 
 void TMainMenu::Add(TMenuItem& item) {
@@ -39,8 +53,11 @@ void TMenuItem::SetCaption(const std::string& caption) {
 }
 
 void TMenuItem::SetChecked(bool checked) {
+  if (!action_->isCheckable()) {
+    ShowAsCheckItem(action_);
+    action_->setCheckable(true);
+  }
   checked_ = checked;
-  action_->setCheckable(true);
   action_->setChecked(checked);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/StdCtrls.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,7 +49,25 @@ void TLabel::AdjustToText() {
   SetBounds(Left(), Top(), metrics.horizontalAdvance(label_->text()), metrics.height());
 }
 
-TButton::TButton(TWinHost& parent) : TControl(new QPushButton, parent) {
+namespace {
+// Enter and the keypad's Enter press a focused button as Space does, as on the desktops
+// the program's users come from; Qt leaves them to a dialog's default button.
+class PushButton : public QPushButton {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain) {
+      if (!event->isAutoRepeat()) click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+}  // namespace
+
+TButton::TButton(TWinHost& parent) : TControl(new PushButton, parent) {
   button_ = static_cast<QPushButton*>(Widget());
   button_->setAutoDefault(false);
   QObject::connect(button_, &QPushButton::clicked, [this] { FireEvent(OnClick, this); });

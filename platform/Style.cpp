@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QStyleOption>
+#include <QStyleOptionMenuItem>
 #include <QWidget>
 
 namespace vcl {
@@ -51,6 +52,20 @@ class DeferredIcon : public QIconEngine {
 };
 
 }  // namespace
+
+void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const {
+  if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+      (option->state & State_Selected)) {
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+      QStyleOptionMenuItem marked = *item;
+      marked.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &marked, painter, widget);
+      return;
+    }
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
 
 QIcon TStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                            const QWidget* widget) const {

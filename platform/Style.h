@@ -1,5 +1,6 @@
-// The look of every window: Qt's own style, except that the icon of the menu bar's
-// overflow button is loaded when it is first drawn rather than at start-up.
+// The look of every window: Qt's own style, except that a menu bar item chosen from the
+// keyboard is marked, and the icon of the menu bar's overflow button is loaded when it
+// is first drawn rather than at start-up.
 #pragma once
 
 #include <QProxyStyle>
@@ -12,6 +13,11 @@ namespace vcl {
 // window is too narrow for its menu.
 class TStyle : public QProxyStyle {
  public:
+  // The desktop's style marks a bar item only while its menu is open; one chosen from the
+  // keyboard (after Alt, or Escape from its menu) is marked too, so that the user sees
+  // what Enter would do.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override;
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                      const QWidget* widget) const override;
 };

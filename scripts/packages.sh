@@ -1,6 +1,7 @@
-# Shared by the run and test commands: makes sure the Debian packages they need are
-# installed. As root it installs what is missing; otherwise it prints the one command
-# to run and stops.
+# Shared by the run, test and package commands: makes sure the Debian packages they need
+# are installed. As root it installs what is missing; otherwise it prints the one command
+# to run and stops: with sudo where sudo is installed, else with su, which asks for the
+# root password (a Debian install given a root password has no sudo).
 
 velm_need_packages() {
   local missing=() pkg
@@ -12,7 +13,11 @@ velm_need_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "VELM needs these Debian packages first; run:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    if command -v sudo >/dev/null; then
+      echo "  sudo apt-get install -y ${missing[*]}" >&2
+    else
+      echo "  su -c 'apt-get install -y ${missing[*]}'" >&2
+    fi
     exit 1
   fi
   echo "Installing ${missing[*]} ..." >&2
@@ -25,6 +30,8 @@ velm_need_packages() {
 }
 
 # What every build needs.
-VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core)
+# libqt6svg6: Qt's SVG plugins, which draw the window icon.
+VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev fonts-dejavu-core)
 
-velm_jobs() { nproc 2>/dev/null || echo 2; }
+# Build jobs: every core, unless VELM_JOBS says how many (on a machine shared with others).
+velm_jobs() { echo "${VELM_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -11,22 +11,9 @@ fail() {
   exit 1
 }
 
-# Whether the X server on $DISPLAY takes connections. xvfb-run -a runs its command even
-# when no Xvfb would start, so that alone proves nothing.
-x_server_up() {
-  local number=${DISPLAY#*:}
-  [ -n "${DISPLAY:-}" ] && env -u PYTHONHOME -u PYTHONPATH /usr/bin/python3 -c '
-import socket, sys
-s = socket.socket(socket.AF_UNIX)
-s.settimeout(5)
-s.connect(sys.argv[1])' "/tmp/.X11-unix/X${number%%.*}" 2>/dev/null
-}
-
 # Inside the X server: notes that it is up, then opens the D-Bus session. The AT-SPI bus
 # started from that session puts its socket in the scratch folder, not under ~.
 in_display() {
-  x_server_up || exit 1
-  touch "$2/display-up"
   export XDG_RUNTIME_DIR=$2/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset AT_SPI_BUS_ADDRESS  # a desktop's own AT-SPI bus, if this runs inside one
@@ -93,12 +80,6 @@ esac
 velm=$(realpath "$1" 2>/dev/null)
 if [ ! -f "$velm" ] || [ ! -x "$velm" ]; then fail "no velm program at $1"; fi
 
-for tool in xvfb-run xauth; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: screen-reader test: no X server can be started ($tool is not installed; Debian packages xvfb xauth)"
-    exit 77
-  fi
-done
 for tool in dbus-run-session dbus-send dbus-daemon; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian package dbus)"
 done
@@ -109,14 +90,5 @@ env -u PYTHONHOME -u PYTHONPATH /usr/bin/python3 -c 'import pyatspi' 2>/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/velm-a11y.XXXXXX") || fail "cannot make a scratch folder"
 trap 'rm -rf "$work"' EXIT
 
-timeout 110 xvfb-run -a -e "$work/xvfb.err" -s '-screen 0 1024x768x24' \
-  bash "${BASH_SOURCE[0]}" --in-display "$velm" "$work"
-rc=$?
-if [ ! -e "$work/display-up" ]; then
-  # Xvfb's own first word on it, without its "(EE)" marks or xvfb-run's lines.
-  why=$(sed -e 's/^(EE) *//' -e 's/(EE)$//' "$work/xvfb.err" 2>/dev/null |
-    grep -v -e '^ *$' -e '^Fatal server error:$' -e 'xvfb-run' | head -n 1)
-  echo "SKIPPED: screen-reader test: no X server could be started (Xvfb${why:+: $why})"
-  exit 77
-fi
-exit "$rc"
+# The X server's own launcher exits 77 (skipped) only when no X server can be started.
+timeout 110 bash "$here/../run-in-xvfb.sh" bash "${BASH_SOURCE[0]}" --in-display "$velm" "$work"

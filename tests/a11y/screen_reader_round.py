@@ -1,11 +1,14 @@
 # Plays one answer of a round in the running velm through AT-SPI alone, as a screen reader
-# user would, and checks what it reads. Run by run-atspi.sh: screen_reader_round.py VELM-PID
+# user would, and checks what it reads; then opens Help > Contents and reads the help
+# window's line and guide; then turns All CAPS on and off the same way and checks that it
+# is read as something checkable in both states. Run by run-atspi.sh:
+# screen_reader_round.py VELM-PID
 import re
 import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 QUESTION = re.compile(r'^Was "(.+)" shown\?$')
 RIGHT = "You got the previous one RIGHT!"
@@ -66,6 +69,40 @@ def value_label_under(caption, labels):
         if label is not caption and c.x <= centre <= c.x + c.width and e.y >= c.y + c.height:
             below.append((e.y, label))
     return min(below, key=lambda b: b[0])[1] if below else None
+
+
+def help_window(app):
+    """The frame named "VELM Help" that shows, if one does."""
+    return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
+                 and f.name == "VELM Help" and showing(f)), None)
+
+
+def read_help(app, menu_items):
+    """Help > Contents through its Press action; reads the help window, then closes it."""
+    contents = next((n for n in menu_items if n.name == "Contents"), None)
+    if not check(contents is not None, 'a "Contents" menu item'):
+        return
+    contents.queryAction().doAction(0)
+    window = wait_for(lambda: help_window(app), lambda w: w is not None, 5)
+    if not check(window is not None, 'Contents opens a window named "VELM Help"'):
+        return
+    nodes = [n for n in descendants(window) if showing(n)]
+    line = next((n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name.startswith('"VELM.hlp"')), None)
+    print("help line: %r" % (line.name if line else None))
+    check(line is not None and "not found in the current folder" in line.name
+          and "the program's folder" in line.name, "its first line says where VELM.hlp was looked for")
+    guide = next((n for n in nodes if n.name == "VELM's guide"
+                  and "Text" in pyatspi.utils.listInterfaces(n)), None)
+    if check(guide is not None, "the guide is named VELM's guide and offers its text"):
+        text = guide.queryText().getText(0, -1)
+        print("guide: %d characters, begins %r" % (len(text), text[:40]))
+        for part in ("How a round goes", "Time to view", "Words Per Set", "All CAPS", "Tips"):
+            check(part in text, "the guide's text has %r" % part)
+    close = next((n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Close"), None)
+    if check(close is not None, 'a "Close" button'):
+        close.queryAction().doAction(0)
+        gone = wait_for(lambda: help_window(app), lambda w: w is None, 5)
+        check(gone is None, '"Close" closes the help window')
 
 
 def main():
@@ -151,11 +188,71 @@ def main():
     print("answer box description: %r" % answer.description)
     check(answer.description == ANSWER_DESCRIPTION, "the answer box is described as taking y or n")
 
+    read_help(app, [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
+    check_all_caps(app, window)
+
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
     print("all checks passed")
     return 0
+
+
+def states_of(node):
+    return [pyatspi.stateToString(s) for s in node.getState().getStates()]
+
+
+def press(node, wanted):
+    """Runs the node's action of that name (case aside); False when it has none."""
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    if wanted not in names:
+        return False
+    action.doAction(names.index(wanted))
+    return True
+
+
+def message_box_saying(app, text):
+    """The OK button of the shown box whose label reads the text, or None. A box that
+    closes while it is being read is no longer there."""
+    try:
+        for top in app:
+            if top is None or not showing(top):
+                continue
+            inside = list(descendants(top))
+            if any(n.getRole() == pyatspi.ROLE_LABEL and n.name == text for n in inside):
+                return next((n for n in inside
+                             if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK"), None)
+    except GLib.GError:
+        pass
+    return None
+
+
+def check_all_caps(app, window):
+    caps = [n for n in descendants(window) if n.name == "All CAPS"]
+    if not check(len(caps) == 1, 'one "All CAPS" item in the menu (found %d)' % len(caps)):
+        return
+    caps = caps[0]
+    for turn_on in (True, False):
+        print('"All CAPS": role %r, states %s' % (caps.getRoleName(), states_of(caps)))
+        check(caps.getRole() == pyatspi.ROLE_CHECK_BOX,
+              '"All CAPS" is read as checkable (role %r)' % caps.getRoleName())
+        check(caps.getState().contains(pyatspi.STATE_CHECKED) != turn_on,
+              '"All CAPS" reads %s' % ("not checked" if turn_on else "checked"))
+        if not check(press(caps, "toggle"), '"All CAPS" offers a Toggle action'):
+            return
+        said = ("Until you change the setting again the words will %sbe shown ALL IN "
+                "CAPITALS (upper case)." % ("" if turn_on else "not "))
+        ok = wait_for(lambda: message_box_saying(app, said), lambda b: b is not None, 10, 0.1)
+        if not check(ok is not None, "the box says: %s" % said):
+            return
+        press(ok, "press")
+        gone = wait_for(lambda: message_box_saying(app, said), lambda b: b is None, 10, 0.1)
+        check(gone is None, "OK closes the box")
+    print('"All CAPS" at the end: role %r, states %s' % (caps.getRoleName(), states_of(caps)))
+    check(caps.getRole() == pyatspi.ROLE_CHECK_BOX and
+          not caps.getState().contains(pyatspi.STATE_CHECKED),
+          '"All CAPS" is read as checkable and not checked again')
 
 
 if __name__ == "__main__":

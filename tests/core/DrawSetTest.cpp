@@ -23,6 +23,12 @@ TEST_F(DrawSet, FillWordListReplacesWhatTheListHeld) {
   EXPECT_EQ(display.words[kSeaAgain], "sea");
   EXPECT_EQ(display.words.back(), "donkey");
   EXPECT_EQ(std::set<std::string>(display.words.begin(), display.words.end()).size(), 22u);
+  // Every word in its place: the draws pick lines by index.
+  EXPECT_EQ(display.words,
+            (std::vector<std::string>{"brown", "fox",   "jumped", "over", "the",    "lazy",
+                                      "dog",   "she",   "sells",  "sea",  "shells", "by",
+                                      "sea",   "shore", "red",    "blue", "green",  "ocean",
+                                      "he",    "steel", "horse",  "cow",  "donkey"}));
 }
 
 TEST_F(DrawSet, ShownWordBranchBuildsTheLineAndAsksAboutASetWord) {

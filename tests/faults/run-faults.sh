@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# How the real program ends when it is closed or stopped from outside: with no display,
-# a display that cannot be reached, SIGTERM or SIGINT, and the window's close button while
-# a message box or an input box is open. Runs the program under its own Xvfb.
+# How the real program ends when it is stopped from outside: with no display, a display
+# that cannot be reached, and SIGTERM, SIGINT or SIGHUP, also while a message box or an
+# input box is open. Runs the program under its own Xvfb. (The window's close button is
+# tried under a window manager by the real-window tests.)
 set -uo pipefail
 velm="$1"
-send_close="$2"
-failures=0
-check() {  # description, condition...
-  local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 if [ -z "${VELM_IN_XVFB:-}" ]; then
 # Without a display: one clear line and a non-zero exit, no abort.
@@ -20,12 +16,11 @@ err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 "$velm" 2>&1 >/dev/
 check "unreachable display: exit status $rc is 1, no abort" test "$rc" -eq 1
 check "unreachable display: one line, '$err'" test "$(printf '%s\n' "$err" | wc -l)" -eq 1
 
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "skipped: the window tests need xvfb-run and xdotool"
+  VELM_IN_XVFB=1 bash "$(dirname "$0")/../run-in-xvfb.sh" bash "$0" "$@"
+  rc=$?
+  if [ "$rc" -eq 77 ]; then
     [ "$failures" -eq 0 ] && exit 77 || exit 1
   fi
-  VELM_IN_XVFB=1 xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-  rc=$?
   [ "$failures" -eq 0 ] && exit "$rc" || exit 1
 fi
 
@@ -63,18 +58,17 @@ start; kill -TERM "$pid"
 check "SIGTERM ends the program at once, exit status 0" ended
 start; kill -INT "$pid"
 check "SIGINT ends the program at once, exit status 0" ended
+start; kill -HUP "$pid"
+check "SIGHUP ends the program at once, exit status 0" ended
 start; open_message_box
 check "a wrong key opens the message box" test "$(windows)" -ge 2
 kill -TERM "$pid"
 check "SIGTERM with the message box open ends the program, exit status 0" ended
-start; open_message_box
-"$send_close" "$wid"
-check "closing the window with the message box open ends the program, exit status 0" ended
 start; open_input_box
 check "Settings > Time to view opens its input box" \
   xdotool search --onlyvisible --name '^Set How Long Words Are On View$' >/dev/null
-"$send_close" "$wid"
-check "closing the window with the input box open ends the program, exit status 0" ended
+kill -HUP "$pid"
+check "SIGHUP with the input box open ends the program, exit status 0" ended
 start; open_input_box
 kill -INT "$pid"
 check "SIGINT with the input box open ends the program, exit status 0" ended

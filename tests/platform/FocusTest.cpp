@@ -89,6 +89,38 @@ TEST_F(Focus, HidingOrDisablingTheFocusedControlGivesTheFocusToTheWindow) {
   }
 }
 
+// A button pressed with the mouse takes the focus on the press, and under X11 the click
+// that activates a window comes before the activation: the control holds the focus of a
+// window that is not active yet. Hidden or disabled then, it leaves it to the window, not
+// to the next control, and the window keeps it once active.
+TEST_F(Focus, AControlHoldingTheFocusOfAWindowNotActiveYetLeavesItToTheWindow) {
+  const struct {
+    const char* name;
+    void (*take_away)(FocusForm&);
+  } cases[] = {
+      {"hidden", [](FocusForm& f) { f.go.Hide(); }},
+      {"disabled", [](FocusForm& f) { f.go.SetEnabled(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm other;
+    other.Show();
+    other.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.Window()));
+    form.go.Widget()->setFocus(Qt::MouseFocusReason);  // as the press does
+    ASSERT_EQ(form.Window()->focusWidget(), form.go.Widget());
+    ASSERT_FALSE(form.go.Focused());
+
+    c.take_away(form);
+    form.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window()));
+
+    EXPECT_EQ(QApplication::focusWidget(), form.Window());
+    for (TControl* control : form.Focusable()) EXPECT_FALSE(control->Focused());
+    form.Restore();
+  }
+}
+
 TEST_F(Focus, SetFocusWhereTheControlCannotHaveItDoesNothing) {
   form.other.SetFocus();
   ASSERT_TRUE(form.other.Focused());

@@ -1,8 +1,11 @@
 // The menu bar and its items: captions shown literally, submenus, plain items on the bar
-// that act when clicked, and check marks that only the program changes.
+// that act when clicked, check marks that only the program changes and that screen
+// readers read as check boxes, and F10.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -120,6 +123,52 @@ TEST(Menu, TheCheckMarkChangesOnlyWhenTheProgramSetsIt) {
     EXPECT_EQ(item.Checked(), c.checked_after);
     EXPECT_EQ(item.Action()->isChecked(), c.checked_after);
   }
+}
+
+TEST(Menu, AnItemWithACheckMarkIsACheckBoxToScreenReadersCheckedOrNot) {
+  MenuForm form;
+  form.all_caps.SetChecked(false);
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.settings.Submenu());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->childCount(), 2);
+  QAccessibleInterface* plain = menu->child(0);
+  QAccessibleInterface* caps = menu->child(1);
+  ASSERT_NE(caps, nullptr);
+  EXPECT_EQ(caps->object(), form.all_caps.Action());
+  EXPECT_EQ(caps->text(QAccessible::Name), "ALL CAPS");
+  EXPECT_EQ(plain->role(), QAccessible::MenuItem);  // items without a check mark stay items
+
+  // Read the same way in both states.
+  for (bool checked : {true, false}) {
+    SCOPED_TRACE(checked);
+    form.all_caps.SetChecked(checked);
+    EXPECT_EQ(caps->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(caps->state().checkable);
+    EXPECT_EQ(bool(caps->state().checked), checked);
+  }
+
+  // Its action runs the command, once the screen reader has had its answer.
+  int clicks = 0;
+  form.all_caps.OnClick = [&](TObject*) { ++clicks; };
+  auto* action = caps->actionInterface();
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+  action->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(clicks, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form.all_caps.Checked());  // only the program changes the mark
+}
+
+TEST(Menu, F10OpensTheFirstMenuWithItsFirstItemMarked) {
+  MenuForm form;
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window()));
+  QTest::keyClick(form.Window(), Qt::Key_F10);
+  EXPECT_EQ(QApplication::activePopupWidget(), form.settings.Submenu());
+  EXPECT_EQ(form.settings.Submenu()->activeAction(), form.words_per_set.Action());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

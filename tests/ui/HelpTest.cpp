@@ -1,7 +1,13 @@
-// Help > Contents, Help > About and SPECIAL: their texts, the help engine's report when
-// there is no help file, and a round going on behind their boxes.
+// Help > Contents, Help > About and SPECIAL: their texts, the help engine's window with
+// VELM's guide when there is no help file to show, and a round going on behind them.
 #include <QDir>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+
+#include <set>
 
 #include "FormFixture.h"
 #include "platform/HelpEngine.h"
@@ -105,22 +111,181 @@ TEST_F(Help, ContentsWithoutAHelpFileLeavesTheExerciseAsItWas) {
   EXPECT_TRUE(vcl::Application->Help().Report().isEmpty());
 }
 
-TEST_F(Help, ContentsAsksTheDesktopToOpenAHelpFileItFinds) {
+TEST_F(Help, ContentsHandsAHelpFileItFindsToItsViewer) {
   QTemporaryDir folder;
   QFile file(folder.filePath("VELM.hlp"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("help");
   file.close();
   const QString saved = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  vcl::HelpEngine& engine = vcl::Application->Help();
+  const auto saved_lookup = engine.registered_for;
+  const auto saved_open_url = engine.open_url;
+  engine.registered_for = [](const QString& type) {
+    return type == "application/winhlp" ? QString("viewer.desktop") : QString();
+  };
   QUrl asked;
-  vcl::Application->Help().open_url = [&](const QUrl& url) {
+  engine.open_url = [&](const QUrl& url) {
     asked = url;
     return true;
   };
   form->menHelpContentsClick(nullptr);
   QDir::setCurrent(saved);
+  engine.registered_for = saved_lookup;
+  engine.open_url = saved_open_url;
   EXPECT_EQ(asked, QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  EXPECT_EQ(engine.Window(), nullptr);
 }
 
+// Help > Contents where no help file is: the engine's window with VELM's guide.
+struct Guide : Help {
+  void SetUp() override {
+    Help::SetUp();
+    ASSERT_TRUE(empty.isValid());
+    saved_folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(empty.path()));
+  }
+  void TearDown() override {
+    vcl::Application->HelpCommand(vcl::HELP_QUIT, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(saved_folder);
+  }
+  vcl::HelpWindow* Open() {
+    form->menHelpContentsClick(nullptr);
+    return vcl::Application->Help().Window();
+  }
+  QTemporaryDir empty;
+  QString saved_folder;
+};
+
+TEST_F(Guide, ShowsUnderTheLineAndScrollsByTheKeyboard) {
+  vcl::HelpWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(window->Line().startsWith("\"VELM.hlp\" was not found in the current folder ("));
+  QTextBrowser* guide = window->Guide();
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->accessibleName(), "VELM's guide");
+  EXPECT_EQ(QApplication::focusWidget(), guide);
+  const QString text = guide->toPlainText();
+  for (const vcl::TMenuItem* item : {&form->menSetTimeToView, &form->menSetWordsPerSet1,
+                                     &form->menSetWrdList, &form->menSetAllCAPS1}) {
+    EXPECT_TRUE(text.contains(vcl::ToQString(item->Caption()))) << item->Caption();
+  }
+
+  QScrollBar* bar = guide->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the guide fits the window: nothing to scroll";
+  EXPECT_EQ(bar->value(), 0);
+  QTest::keyClick(guide, Qt::Key_PageDown);
+  const int one_page = bar->value();
+  EXPECT_GT(one_page, 0);
+  QTest::keyClick(guide, Qt::Key_Down);
+  EXPECT_GT(bar->value(), one_page);
+  QTest::keyClick(guide, Qt::Key_Space);
+  EXPECT_GT(bar->value(), one_page);
+  QTest::keyClick(guide, Qt::Key_End);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  QTest::keyClick(guide, Qt::Key_Home);
+  EXPECT_EQ(bar->value(), 0);
+
+  // Asked again, the window comes to the front where the reader left it.
+  QTest::keyClick(guide, Qt::Key_PageDown);
+  const int place = bar->value();
+  EXPECT_EQ(Open(), window);
+  EXPECT_EQ(bar->value(), place);
+}
+
+// Texts the program shows on its window and in its boxes, as driven through a round, the
+// round guard, the settings' refusals and All CAPS; lines of a message count singly.
+std::set<std::string> ProgramTexts(TVELMf1& form, BoxScript& boxes) {
+  std::set<std::string> texts;
+  auto keep = [&](const std::string& text) {
+    texts.insert(text);
+    for (const std::string& line : Lines(text)) texts.insert(line);
+  };
+  for (const vcl::TMenuItem* item :
+       {&form.menSetHead, &form.menSetTimeToView, &form.menSetWordsPerSet1, &form.menSetWrdList,
+        &form.menSetAllCAPS1, &form.menHelp1, &form.menHelpContents, &form.menHelpAbout,
+        &form.menQuit, &form.menSpec}) {
+    keep(item->Caption());
+  }
+  for (const vcl::TButton* button : {&form.buGo, &form.buRestart, &form.buQuit}) {
+    keep(button->Caption());
+  }
+  auto labels = [&] {
+    for (const vcl::TLabel* label :
+         {&form.laRightWrong, &form.laDispWords, &form.laQuestion, &form.laCapPercentRight,
+          &form.laCapNumDone, &form.laCapTimeToView, &form.laPercentRight, &form.laNumDone,
+          &form.laTimeToView}) {
+      keep(label->Caption());
+    }
+  };
+  labels();
+  vcl::ScopedDialogSeam seam(boxes.Seam());
+  form.menSetAllCAPS1Click(nullptr);
+  form.menSetAllCAPS1Click(nullptr);
+  form.buGoClick(nullptr);
+  labels();
+  form.menSetTimeToViewClick(nullptr);  // refused during a round
+  labels();
+  for (int answer = 1; answer <= 20; ++answer) {
+    form.Timer1Timer(nullptr);
+    if (answer == 1) form.eAns.SetText("q");
+    const bool right = answer != 2;
+    form.eAns.SetText(form.State().WasShown == right ? "y" : "n");
+    labels();
+  }
+  boxes.entries = {"99", "abc", "1400", "6", "3"};
+  form.menSetTimeToViewClick(nullptr);
+  form.menSetWordsPerSet1Click(nullptr);
+  for (const auto* list : {&boxes.messages, &boxes.captions, &boxes.prompts}) {
+    for (const std::string& text : *list) keep(text);
+  }
+  return texts;
+}
+
+TEST_F(Guide, QuotesTheProgramsTextsExactly) {
+  QFile source(":/help/VELM.html");
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(source.readAll());
+  const std::set<std::string> program = ProgramTexts(*form, boxes);
+  ASSERT_TRUE(program.count("You got the previous one RIGHT!"));
+  ASSERT_TRUE(program.count("Sorry, previous answer was wrong."));
+
+  std::set<std::string> quoted;
+  const QRegularExpression says(R"(<span class="says">(.*?)</span>)",
+                                QRegularExpression::DotMatchesEverythingOption);
+  for (auto match = says.globalMatch(html); match.hasNext();) {
+    const QString text = QTextDocumentFragment::fromHtml(match.next().captured(1)).toPlainText();
+    quoted.insert(vcl::FromQString(text.simplified()));
+  }
+  for (const std::string& text : quoted) EXPECT_TRUE(program.count(text)) << '"' << text << '"';
+  // The verdicts, the guard and the refusals are among what it quotes.
+  for (const char* text : {"You got the previous one RIGHT!", "Sorry, previous answer was wrong.",
+                           "Congratulations! You have completed a round.",
+                           "Finish this round or restart before changing settings.", "Not a number",
+                           "You must specify more than 99 ms.", "You must specify 2,3,4 or 5."}) {
+    EXPECT_TRUE(quoted.count(text)) << text;
+  }
+}
+
+TEST_F(Guide, ARoundGoesOnBehindIt) {
+  form->Timer1.SetInterval(20);
+  ShowActive();
+  form->buGoClick(nullptr);
+  vcl::HelpWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+  ASSERT_TRUE(WaitForQuestion());
+  EXPECT_EQ(form->laDispWords.Caption(), "");
+  EXPECT_TRUE(form->eAns.Enabled());
+  QTest::keyClicks(form->eAns.Widget(), form->State().WasShown ? "y" : "n");
+  EXPECT_EQ(form->laNumDone.Caption(), "1");
+  EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(form->State().RoundRunning);
+}
 }  // namespace
 }  // namespace velm::test

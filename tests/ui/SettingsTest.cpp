@@ -82,6 +82,14 @@ TEST_F(Settings, EntryLoopsStoreCheckAndAskAgain) {
        {"3", "0", "0", "0"},
        {kWordsRefusal, kWordsRefusal, kWordsRefusal},
        5},
+      {"256 is not stored", W, {"256", "4"}, {"3", "3"}, {kWordsRefusal}, 4},
+      {"255 stored, 256 not",
+       W,
+       {"255", "256", kCancel, "3"},
+       {"3", "255", "255", "255"},
+       {kWordsRefusal, kWordsRefusal, kWordsRefusal},
+       3},
+      {"words in list: 256 is not stored", L, {"256", "5"}, {"3", "3"}, {kWordsRefusal}, 5},
       {"words in list alike",
        L,
        {"6", "300", "4"},
@@ -144,6 +152,46 @@ TEST_F(Settings, NumberCommandsWaitForTheRoundToEnd) {
   EXPECT_TRUE(form->State().RoundRunning);
   EXPECT_EQ(form->laDispWords.Caption(), words);
   EXPECT_EQ(form->laQuestion.Caption(), "");
+}
+
+TEST_F(Settings, WhileTheQuestionIsAskedTheRefusalLeavesItOnTheWindow) {
+  vcl::ScopedDialogSeam seam(boxes.Seam());
+  form->buGoClick(nullptr);
+  form->Timer1Timer(nullptr);  // the view time ends
+  const std::string question = form->laQuestion.Caption();
+  ASSERT_EQ(question, "Was \"" + form->State().QuestionWord + "\" shown?");
+  for (Command c : {Command::TimeToView, Command::WordsPerSet, Command::WordsInList}) {
+    Run(c);
+    EXPECT_EQ(form->laRightWrong.Caption(),
+              "Finish this round or restart before changing settings.");
+    EXPECT_EQ(form->laQuestion.Caption(), question);
+    EXPECT_TRUE(form->eAns.Enabled());
+    EXPECT_FALSE(form->Timer1.Enabled());  // off while asking, and left so
+  }
+  EXPECT_TRUE(boxes.captions.empty());
+  form->eAns.SetText(form->State().WasShown ? "y" : "n");  // the question is still answered
+  EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
+}
+
+// The window-text colour is black on most desktops; here it is not, so that the guard's
+// black shows as its own.
+TEST_F(Settings, TheGuardWritesInBlackNotInTheWindowTextColour) {
+  struct PaletteWhileHere {
+    QPalette saved = QApplication::palette();
+    explicit PaletteWhileHere(const QColor& window_text) {
+      QPalette palette = saved;
+      palette.setColor(QPalette::WindowText, window_text);
+      QApplication::setPalette(palette);
+    }
+    ~PaletteWhileHere() { QApplication::setPalette(saved); }
+  } navy(QColor(0, 0, 128));
+  form = std::make_unique<TVELMf1>();
+  form->DoCreate();
+  ASSERT_EQ(StatusColour(), QColor(0, 0, 128));  // the status line starts in window text
+  vcl::ScopedDialogSeam seam(boxes.Seam());
+  form->buGoClick(nullptr);
+  form->menSetWordsPerSet1Click(nullptr);
+  EXPECT_EQ(StatusColour(), QColor(0, 0, 0));
 }
 
 TEST_F(Settings, BetweenRoundsACommandClearsTheLinesButKeepsTheColour) {

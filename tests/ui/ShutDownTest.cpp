@@ -1,8 +1,13 @@
 // How the program ends: Quit and closing the window end the event loop, from any state.
 // Each test ends the application, so they live in a program of their own.
+#include <QDir>
+#include <QIcon>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "FormFixture.h"
+#include "platform/HelpEngine.h"
 
 namespace velm::test {
 namespace {
@@ -34,6 +39,62 @@ TEST(ShutDown, ClosingTheWindowEndsTheProgramLikeQuit) {
   watchdog.start(10000);
   EXPECT_EQ(vcl::Application->Run(), 0);
   EXPECT_TRUE(vcl::Application->Terminated());
+}
+
+TEST(ShutDown, QuitClosesTheHelpWindow) {
+  QTemporaryDir empty;  // no help file here: the engine opens its own window
+  ASSERT_TRUE(QDir::setCurrent(empty.path()));
+  vcl::Application->CreateForm(VELMf1);
+  QPointer<vcl::HelpWindow> help;
+  QTimer::singleShot(0, [&] {
+    VELMf1->menHelpContentsClick(nullptr);
+    help = vcl::Application->Help().Window();
+    VELMf1->buQuitClick(nullptr);
+  });
+  EXPECT_EQ(vcl::Application->Run(), 0);
+  ASSERT_FALSE(help.isNull()) << "the help window did not open";
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_EQ(vcl::Application->Help().Report(), QString());
+}
+
+// The program's name on the desktop is given before its window shows; its icon, drawn from
+// the SVG built into the program, only once the window has been painted.
+TEST(ShutDown, TheWindowIsNamedForTheDesktopAndGetsItsIconAfterItsFirstPaint) {
+  vcl::Application->DesktopEntry = "com.example.velm";
+  vcl::Application->Icon = ":/icons/velm.svg";
+  vcl::Application->CreateForm(VELMf1);
+  QString name_when_shown;
+  bool icon_at_first_paint = true;
+  struct FirstPaint : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint && seen) std::exchange(seen, nullptr)();
+      return false;
+    }
+  } first_paint;
+  first_paint.seen = [&] {
+    name_when_shown = QGuiApplication::desktopFileName();
+    icon_at_first_paint = !QApplication::windowIcon().isNull();
+  };
+  VELMf1->laCopyright.Widget()->installEventFilter(&first_paint);
+  QTimer poll;
+  poll.callOnTimeout([] {
+    if (!QApplication::windowIcon().isNull()) VELMf1->buQuitClick(nullptr);
+  });
+  poll.start(5);
+  QTimer watchdog;
+  watchdog.callOnTimeout([] { QApplication::exit(1); });
+  watchdog.start(10000);
+  EXPECT_EQ(vcl::Application->Run(), 0);
+
+  EXPECT_EQ(name_when_shown, "com.example.velm");
+  EXPECT_FALSE(icon_at_first_paint);
+  const QIcon icon = QApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull()) << "no icon before the watchdog";
+  const QImage drawn = icon.pixmap(64, 64).toImage();
+  ASSERT_FALSE(drawn.isNull()) << "the SVG was not drawn: is Qt's SVG plugin (libqt6svg6) there?";
+  EXPECT_EQ(drawn.size(), QSize(64, 64));
+  EXPECT_NE(drawn.pixelColor(32, 32).alpha(), 0);  // the tile, not an empty picture
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // The window as start-up leaves it, and how the program ends.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <chrono>
+#include <ctime>
+
 #include "FormFixture.h"
 #include "platform/Screen.h"
+#include "runtime/Random.h"
 #include "ui/Scrambled.h"
 
 namespace velm::test {
@@ -67,6 +74,44 @@ TEST_F(StartUp, CentresTheClientAreaWithHalvesRoundedDown) {
   const Origin here = CentredOrigin(vcl::Screen->Width(), vcl::Screen->Height(), 432, 255);
   EXPECT_EQ(form->Left(), here.left);
   EXPECT_EQ(form->Top(), here.top);
+}
+
+// Milliseconds since midnight, universal time, from the calendar's hours, minutes and
+// seconds of the clock.
+std::uint32_t MillisecondsSinceMidnightUtc() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  return static_cast<std::uint32_t>(((utc.tm_hour * 60 + utc.tm_min) * 60 + utc.tm_sec) * 1000 +
+                                    (ms < 0 ? ms + 1000 : ms));
+}
+
+TEST_F(StartUp, SeedsTheGeneratorFromTheClockInMillisecondsSinceMidnightUtc) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    rtl::RandSeed = 0xFFFFFFFFu;  // no time of day
+    const std::uint32_t before = MillisecondsSinceMidnightUtc();
+    TVELMf1 started;
+    started.DoCreate();
+    const std::uint32_t seed = rtl::RandSeed;
+    const std::uint32_t after = MillisecondsSinceMidnightUtc();
+    if (after < before) continue;  // midnight came in between
+    EXPECT_GE(seed, before);
+    EXPECT_LE(seed, after);
+    return;
+  }
+  FAIL() << "the clock passed midnight at every attempt";
+}
+
+TEST_F(StartUp, CentresOnAScreenThatIsNotSquareWithItsWidthAcrossAndItsHeightDown) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_NE(screen.width(), screen.height()) << "the test needs a screen that is not square";
+  EXPECT_EQ(vcl::Screen->Width(), screen.width());
+  EXPECT_EQ(vcl::Screen->Height(), screen.height());
+  EXPECT_EQ(form->Left(), screen.width() / 2 - 432 / 2);
+  EXPECT_EQ(form->Top(), screen.height() / 2 - 255 / 2);
 }
 
 TEST_F(StartUp, FooterIsPlainPrintableTextAtTheLeftEdge) {

@@ -6,8 +6,9 @@
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
-  // No display is needed: Qt's offscreen platform unless another one is asked for.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No display is needed: Qt's offscreen platform with a screen of 1024 x 768 unless
+  // another one is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", VELM_UI_PLATFORM);
   ::testing::InitGoogleTest(&argc, argv);
   vcl::TApplication application;
   return RUN_ALL_TESTS();

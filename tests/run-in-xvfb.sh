@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs one test command under a private Xvfb (1024 x 768), optionally with the openbox window
+# manager, and ends both afterwards. Exit 77 (skipped) only when no X server can be
+# started; the command's own status otherwise.
+#   usage: run-in-xvfb.sh [--openbox] COMMAND ARGS...
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+with_openbox=
+if [ "${1:-}" = --openbox ]; then
+  with_openbox=1
+  shift
+fi
+[ $# -ge 1 ] || { echo "usage: run-in-xvfb.sh [--openbox] COMMAND ARGS..." >&2; exit 2; }
+
+skip() {
+  echo "SKIPPED: real-window test: no X server could be started ($*)"
+  exit 77
+}
+command -v Xvfb >/dev/null || skip "Xvfb is not installed; Debian package xvfb"
+for tool in xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "run-in-xvfb.sh: $tool is missing" >&2; exit 1; }
+done
+if [ -n "$with_openbox" ] && ! command -v openbox >/dev/null; then
+  echo "run-in-xvfb.sh: openbox is missing (Debian package openbox)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velm-x.XXXXXX") || exit 1
+xvfb_pid= wm_pid=
+# shellcheck disable=SC2317  # run from the EXIT trap
+end_all() {
+  local pid
+  for pid in $wm_pid $xvfb_pid; do
+    kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap end_all EXIT
+
+# Xvfb picks a free display itself and writes its number once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+number=$(tr -dc '0-9' <"$work/display")
+if [ -z "$number" ]; then
+  why=$(sed -e 's/^(EE) *//' "$work/xvfb.log" | grep -v -e '^ *$' -e '^Fatal server error:$' | head -n 1)
+  skip "Xvfb${why:+: $why}"
+fi
+export DISPLAY=":$number"
+echo "X server on $DISPLAY"
+
+if [ -n "$with_openbox" ]; then
+  openbox --config-file "$here/desktop/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  # The window manager is up once it has named its check window on the root.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    echo "run-in-xvfb.sh: openbox did not start:" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+  fi
+  export VELM_TEST_WM=openbox
+fi
+
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$@"
