@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -51,6 +52,9 @@ class OutsideMeter {
     close(fds[1]);
     fd_ = fds[0];
     fcntl(fd_, F_SETFL, O_NONBLOCK);
+    // For checking the meter against another one watching the same rectangle.
+    std::fprintf(stderr, "exposure meter: -r %s -b %s\n", rect, blank);
+    if (const char* log = std::getenv("VELM_BENCH_METER_LOG")) log_ = std::fopen(log, "w");
   }
   ~OutsideMeter() {
     if (pid_ > 0) {
@@ -58,6 +62,7 @@ class OutsideMeter {
       waitpid(pid_, nullptr, 0);
     }
     if (fd_ >= 0) close(fd_);
+    if (log_) std::fclose(log_);
   }
   OutsideMeter(const OutsideMeter&) = delete;
   OutsideMeter& operator=(const OutsideMeter&) = delete;
@@ -87,7 +92,10 @@ class OutsideMeter {
   void Collect() {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd_, buffer, sizeof buffer)) > 0) pending_.append(buffer, n);
+    while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+      pending_.append(buffer, n);
+      if (log_) std::fwrite(buffer, 1, n, log_);
+    }
     std::size_t line_end;
     while ((line_end = pending_.find('\n')) != std::string::npos) {
       std::istringstream line(pending_.substr(0, line_end));
@@ -115,6 +123,7 @@ class OutsideMeter {
 
   pid_t pid_ = -1;
   int fd_ = -1;
+  std::FILE* log_ = nullptr;  // a copy of the meter's report, when asked for
   std::string pending_;
   std::vector<Event> events_;
 };

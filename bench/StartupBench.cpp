@@ -55,19 +55,33 @@ Sample RunProbe(const std::string& probe, const char* mode) {
 // The meter starts the program, prints "first MS UNC" when its window's first pixels
 // are on the screen and "peak_rss_kb KB" once it has ended it.
 Sample RunMeter(const std::string& meter, const std::vector<std::string>& program) {
-  std::string command = meter + " -L";
-  for (const std::string& arg : program) command += " '" + arg + "'";
+  std::vector<std::string> words = {meter, "-L"};
+  words.insert(words.end(), program.begin(), program.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();  // no shell: the paths are passed as they are
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
   Sample s;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return s;
+  FILE* out = fdopen(fds[0], "r");
   char line[256];
-  while (std::fgets(line, sizeof line, out)) {
+  while (out && std::fgets(line, sizeof line, out)) {
     double ms, unc;
     long kb;
     if (std::sscanf(line, "first %lf %lf", &ms, &unc) == 2) s.ms = ms;
     if (std::sscanf(line, "peak_rss_kb %ld", &kb) == 1) s.peak_mb = kb / 1024.0;
   }
-  pclose(out);
+  if (out) std::fclose(out);
+  waitpid(pid, nullptr, 0);
   return s;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/Application.h"
 #include "ui/Velmu1.h"
+#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   }
   vcl::TApplication application;
   application.DesktopEntry = VELM_APP_ID;  // as the program block does
-  application.Icon = ":/icons/velm.svg";
+  application.Icon = velm::WindowIcon();
   application.CreateForm(velm::VELMf1);
   FirstPaint probe(velm::VELMf1->laCopyright.Widget(), fd);
   return application.Run();

@@ -22,6 +22,13 @@ constexpr unsigned HELP_CONTENTS = 3;
 
 class HelpEngine;
 
+// One size of an icon: Size x Size pixels, premultiplied 32-bit ARGB, row after row from
+// the top. The pixels are the caller's and must outlive the application.
+struct TIconImage {
+  int Size;
+  const std::uint32_t* Pixels;
+};
+
 class TApplication {
  public:
   // Qt is given no command line of the user's: the program reads none.
@@ -35,9 +42,9 @@ class TApplication {
   // The id of the program's desktop entry (its file name without ".desktop"), by which
   // the desktop matches the program's windows to its menu entry and icon.
   std::string DesktopEntry;
-  // The program's icon, a file or resource (an SVG needs Qt's SVG plugin). It goes on the
-  // windows once the main form has first been painted, so loading it never delays that.
-  std::string Icon;
+  // The program's icon, one image per size. It goes on the windows once the main form
+  // has first been painted, so that it never delays that.
+  std::vector<TIconImage> Icon;
 
   // Builds a form, stores it in the reference, runs its OnCreate; the first form built
   // becomes the main form.
