@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a probe did not paint its window\n");
     return 1;
   }
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  std::printf("platform: %s\n", platform && *platform ? platform : "default");
   inside.Print("start-up to first paint, inside", pairs);
 
   const char* display = std::getenv("DISPLAY");
