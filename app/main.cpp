@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "ui/Velmu1.h"
+#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main() {
   qInstallMessageHandler(nullptr);
   for (const QString& message : early_messages) std::fprintf(stderr, "%s\n", qPrintable(message));
   application.DesktopEntry = VELM_APP_ID;
-  application.Icon = ":/icons/velm.svg";
+  application.Icon = velm::WindowIcon();
   application.CreateForm(velm::VELMf1);
   return application.Run();
 }

@@ -1,6 +1,9 @@
 // Started by the start-up benchmark: builds either VELM's main form or a bare Qt window
-// with one label, writes one byte to the given pipe when the window is first painted,
-// and exits at once.
+// with one label. Given a pipe, it writes one byte to it when the window is first
+// painted and exits at once; without one, the window stays up until the process is
+// ended, for the exposure meter to see its first pixels.
+//
+//   startup_probe velm|floor [FD]
 #include <QApplication>
 #include <QLabel>
 
@@ -10,6 +13,7 @@
 
 #include "platform/Application.h"
 #include "ui/Velmu1.h"
+#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -19,7 +23,7 @@ class FirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    if (fd_ >= 0 && event->type() == QEvent::Paint) {
       const char byte = 1;
       if (write(fd_, &byte, 1) != 1) _exit(2);
       _exit(0);
@@ -34,8 +38,8 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  const int fd = std::atoi(argv[2]);
+  if (argc != 2 && argc != 3) return 2;
+  const int fd = argc == 3 ? std::atoi(argv[2]) : -1;
   if (std::strcmp(argv[1], "floor") == 0) {
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
   }
   vcl::TApplication application;
   application.DesktopEntry = VELM_APP_ID;  // as the program block does
-  application.Icon = ":/icons/velm.svg";
+  application.Icon = velm::WindowIcon();
   application.CreateForm(velm::VELMf1);
   FirstPaint probe(velm::VELMf1->laCopyright.Widget(), fd);
   return application.Run();

@@ -1,17 +1,24 @@
 // How long the words are really on view, and how soon an answer brings the next set:
 // drives the real form through sets at several view times, reads the times from paint
-// events of the words line, and prints the figures beside those of a plain Qt timer of
-// Qt's default type doing the same show and hide, idle and with every core kept busy.
+// events of the words line and, on an X display given an exposure meter, from the
+// screen itself, and prints the figures beside those of a plain Qt timer of Qt's
+// default type doing the same show and hide, idle and with every core kept busy.
+//
+//   view_time_bench [EXPOSURE_METER]
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <thread>
 
+#include "OutsideMeter.h"
 #include "PaintClock.h"
 #include "Stats.h"
 #include "platform/Application.h"
@@ -24,7 +31,7 @@ struct Series {
   int view_ms;
   int sets;
 };
-constexpr Series kSeries[] = {{100, 50}, {250, 50}, {1400, 10}};
+constexpr Series kSeries[] = {{100, 50}, {250, 50}, {1400, 50}};
 constexpr int kLatencySets = 230;  // 20 sets a round bring 19 timed answers: over 200 in all
 
 QLabel* WordsLabel(velm::TVELMf1& form) {
@@ -58,7 +65,7 @@ class KeyClock : public QObject {
 // Runs rounds on the real form until `sets` sets have been on view; returns the
 // exposures (ms) and, for each answer, the time from key press to the next set painted.
 struct FormRun {
-  std::vector<double> exposures;
+  std::vector<Span> exposures;
   std::vector<double> latencies;
 };
 
@@ -89,7 +96,7 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
       keys.pending = false;
     } else if (p.text.isEmpty() && on_view) {
       on_view = false;
-      run.exposures.push_back(Ms(p.at - shown) - view_ms);
+      run.exposures.push_back({shown, p.at});
       if (static_cast<int>(run.exposures.size()) >= sets) {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         return;
@@ -106,8 +113,8 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
 }
 
 // The same show and hide on the same label with a plain QTimer of the default type.
-std::vector<double> RunBaseline(QLabel* label, int view_ms, int sets) {
-  std::vector<double> exposures;
+std::vector<Span> RunBaseline(QLabel* label, int view_ms, int sets) {
+  std::vector<Span> exposures;
   PaintClock paints(label);
   QTimer timer;  // Qt::CoarseTimer unless told otherwise
   timer.setSingleShot(true);
@@ -124,7 +131,7 @@ std::vector<double> RunBaseline(QLabel* label, int view_ms, int sets) {
       shown = p.at;
     } else if (p.text.isEmpty() && on_view) {
       on_view = false;
-      exposures.push_back(Ms(p.at - shown) - view_ms);
+      exposures.push_back({shown, p.at});
       if (static_cast<int>(exposures.size()) >= sets) {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
       } else {
@@ -164,18 +171,34 @@ class Load {
   std::vector<std::thread> threads_;
 };
 
-void PrintRow(const char* who, int view_ms, const std::vector<double>& errors) {
+void PrintRow(const char* who, const char* where, int view_ms, const std::vector<double>& errors) {
   const Summary s = Summarise(errors);
   std::printf(
-      "  %-9s %5d ms %4zu sets  mean %+7.3f  sd %6.3f  min %+7.3f  max %+7.3f  p99 %+7.3f\n", who,
-      view_ms, s.count, s.mean, s.sd, s.min, s.max, s.p99);
+      "  %-8s %-7s %5d ms %4zu sets  mean %+7.3f  sd %6.3f  min %+7.3f  max %+7.3f  p99 %+7.3f\n",
+      who, where, view_ms, s.count, s.mean, s.sd, s.min, s.max, s.p99);
 }
 
-void MeasureExposures(velm::TVELMf1& form, const char* condition) {
+std::vector<double> Errors(const std::vector<double>& on_view, int view_ms) {
+  std::vector<double> errors;
+  for (double ms : on_view) errors.push_back(ms - view_ms);
+  return errors;
+}
+
+// Inside: from paint to paint. Outside: from the screen, when a meter watches it.
+void PrintSpans(const char* who, int view_ms, const std::vector<Span>& spans, OutsideMeter* meter) {
+  std::vector<double> inside;
+  for (const Span& s : spans) inside.push_back(Ms(s.cleared - s.shown));
+  PrintRow(who, "inside", view_ms, Errors(inside, view_ms));
+  if (!meter) return;
+  QThread::msleep(60);  // the last blank reaches the meter's report
+  PrintRow("", "outside", view_ms, Errors(meter->OnScreen(spans), view_ms));
+}
+
+void MeasureExposures(velm::TVELMf1& form, const char* condition, OutsideMeter* meter) {
   std::printf("exposure - view time (ms), %s:\n", condition);
   for (const Series& s : kSeries) {
-    PrintRow("VELM", s.view_ms, RunForm(form, s.view_ms, s.sets).exposures);
-    PrintRow("plain Qt", s.view_ms, RunBaseline(WordsLabel(form), s.view_ms, s.sets));
+    PrintSpans("VELM", s.view_ms, RunForm(form, s.view_ms, s.sets).exposures, meter);
+    PrintSpans("plain Qt", s.view_ms, RunBaseline(WordsLabel(form), s.view_ms, s.sets), meter);
   }
   std::fflush(stdout);
 }
@@ -183,7 +206,8 @@ void MeasureExposures(velm::TVELMf1& form, const char* condition) {
 }  // namespace
 }  // namespace bench
 
-int main() {
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   vcl::TApplication application;
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
@@ -191,12 +215,21 @@ int main() {
   std::printf("platform: %s, %u cores\n", qPrintable(QGuiApplication::platformName()),
               std::thread::hardware_concurrency());
 
-  bench::MeasureExposures(form, "idle");
+  std::unique_ptr<bench::OutsideMeter> meter;
+  if (argc > 1 && QGuiApplication::platformName() == "xcb") {
+    for (int i = 0; i < 400 && !form.Window()->windowHandle()->isExposed(); ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(5);
+    }
+    meter = std::make_unique<bench::OutsideMeter>(argv[1], bench::WordsLabel(form));
+    QThread::msleep(200);  // the meter has read the screen once
+  }
+  bench::MeasureExposures(form, "idle", meter.get());
   {
     bench::Load load;
     char condition[64];
     std::snprintf(condition, sizeof condition, "%zu busy threads", load.Threads());
-    bench::MeasureExposures(form, condition);
+    bench::MeasureExposures(form, condition, meter.get());
   }
 
   const bench::FormRun run = bench::RunForm(form, 20, bench::kLatencySets);

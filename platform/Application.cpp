@@ -2,12 +2,15 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 
 #include "platform/Dialogs.h"
 #include "platform/EndRequests.h"
 #include "platform/HelpEngine.h"
+#include "platform/Style.h"
 
 namespace vcl {
 
@@ -18,8 +21,9 @@ namespace {
 // Gives the application its icon just after the first paint of anything in the window.
 class IconAfterFirstPaint : public QObject {
  public:
-  IconAfterFirstPaint(QWidget* window, QString icon) : window_(window), icon_(std::move(icon)) {
-    if (!icon_.isEmpty()) qApp->installEventFilter(this);
+  IconAfterFirstPaint(QWidget* window, std::vector<TIconImage> images)
+      : window_(window), images_(std::move(images)) {
+    if (!images_.empty()) qApp->installEventFilter(this);
   }
 
  protected:
@@ -27,20 +31,33 @@ class IconAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == window_) {
       qApp->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] { QApplication::setWindowIcon(QIcon(icon_)); });
+      QTimer::singleShot(0, this, [this] { QApplication::setWindowIcon(Icon()); });
     }
     return false;
   }
 
  private:
+  // The pixels as they are: no image reader, so none of Qt's image-format plug-ins.
+  QIcon Icon() const {
+    QIcon icon;
+    for (const TIconImage& image : images_) {
+      icon.addPixmap(
+          QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.Pixels), image.Size,
+                                    image.Size, QImage::Format_ARGB32_Premultiplied)));
+    }
+    return icon;
+  }
+
   QWidget* window_;
-  QString icon_;
+  std::vector<TIconImage> images_;
 };
 
 }  // namespace
 
 TApplication::TApplication() : qt_(argc_, argv_) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
+  QApplication::setStyle(new TStyle);
+  fonts_.Wait();
   Application = this;
 }
 
@@ -61,7 +78,7 @@ int TApplication::Run() {
   int code = 0;
   if (main_form_ && !terminated_) {
     if (!DesktopEntry.empty()) QGuiApplication::setDesktopFileName(ToQString(DesktopEntry));
-    IconAfterFirstPaint icon(main_form_->Window(), ToQString(Icon));
+    IconAfterFirstPaint icon(main_form_->Window(), Icon);
     main_form_->Show();
     EndRequests from_outside([this] { Terminate(); });
     code = QApplication::exec();

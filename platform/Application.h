@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FontConfigReader.h"
 #include "platform/Forms.h"
 
 namespace vcl {
@@ -20,6 +21,13 @@ constexpr unsigned HELP_QUIT = 2;
 constexpr unsigned HELP_CONTENTS = 3;
 
 class HelpEngine;
+
+// One size of an icon: Size x Size pixels, premultiplied 32-bit ARGB, row after row from
+// the top. The pixels are the caller's and must outlive the application.
+struct TIconImage {
+  int Size;
+  const std::uint32_t* Pixels;
+};
 
 class TApplication {
  public:
@@ -34,9 +42,9 @@ class TApplication {
   // The id of the program's desktop entry (its file name without ".desktop"), by which
   // the desktop matches the program's windows to its menu entry and icon.
   std::string DesktopEntry;
-  // The program's icon, a file or resource (an SVG needs Qt's SVG plugin). It goes on the
-  // windows once the main form has first been painted, so loading it never delays that.
-  std::string Icon;
+  // The program's icon, one image per size. It goes on the windows once the main form
+  // has first been painted, so that it never delays that.
+  std::vector<TIconImage> Icon;
 
   // Builds a form, stores it in the reference, runs its OnCreate; the first form built
   // becomes the main form.
@@ -67,6 +75,7 @@ class TApplication {
   void AddForm(std::unique_ptr<TForm> form);
   void FreeForms();
 
+  FontConfigReader fonts_;  // before qt_: reads while Qt connects to the display
   int argc_ = 1;
   char arg0_[5] = "velm";
   char* argv_[2] = {arg0_, nullptr};

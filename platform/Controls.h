@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 #include "platform/Classes.h"
 
 namespace vcl {
@@ -40,8 +42,9 @@ class TControl : public TObject {
   void Hide() { SetVisible(false); }
 
   // Paints what waits to be painted on the control's window (a new caption, say) at
-  // once rather than at the event loop's next pass.
-  void Repaint();
+  // once rather than at the event loop's next pass, and waits until the window system
+  // has taken the new pixels. Returns the moment they were handed over.
+  std::chrono::steady_clock::time_point Repaint();
 
   bool Enabled() const { return widget_->isEnabled(); }
   void SetEnabled(bool enabled);

@@ -2,6 +2,10 @@
 
 #include <QFrame>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <thread>
@@ -30,19 +34,24 @@ milliseconds WakeLead(std::uint32_t interval) {
   return milliseconds(std::min<std::uint32_t>(interval / 1000, 100) + 2);
 }
 
-// Sleeps until shortly before the deadline, then watches the clock for the rest: waking
-// from a sleep takes tens of microseconds, and varies.
+// Sleeps out the last stretch. It does not watch the clock instead: a busy processor
+// would hold back the X server, which often waits for this very processor to draw.
 void FinishWait(std::chrono::steady_clock::time_point deadline) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kWatch = std::chrono::microseconds(200);
-  if (deadline - Clock::now() > kWatch) std::this_thread::sleep_until(deadline - kWatch);
-  while (Clock::now() < deadline) {
-  }
+  std::this_thread::sleep_until(deadline);
+}
+
+// The kernel lets a sleeping thread wake up to 50 µs late, to save wake-ups; the thread
+// that runs the view timer asks for no such slack.
+void WakeOnTime() {
+#ifdef __linux__
+  prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
 }
 
 }  // namespace
 
 TTimer::TTimer() {
+  WakeOnTime();
   wake_.setTimerType(Qt::PreciseTimer);
   wake_.setSingleShot(true);
   QObject::connect(&wake_, &QTimer::timeout, [this] { Expired(); });

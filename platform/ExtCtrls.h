@@ -27,10 +27,10 @@ class TPanel : public TControl, public TWinHost {
 // way ends when it would have. A new Interval restarts a running timer. Interval 0
 // never ticks. Built enabled, with an interval of 1000.
 //
-// A tick never comes early, and comes late by a fraction of a millisecond: the event
-// loop's wait ends a little before the interval does (the kernel lets a long poll
-// overrun by a thousandth of its length, and Qt rounds the wait up to a whole
-// millisecond), and the last stretch is slept precisely. Ticks missed while a tick's
+// A tick never comes early, and comes late by some microseconds: the event loop's wait
+// ends a little before the interval does (the kernel lets a long poll overrun by a
+// thousandth of its length, and Qt rounds the wait up to a whole millisecond), and the
+// last stretch is slept precisely. Ticks missed while a tick's
 // handler runs are dropped, not delivered in a burst.
 class TTimer : public TObject {
  public:

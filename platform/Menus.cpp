@@ -3,44 +3,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QShortcut>
-#include <QStyleOptionMenuItem>
 
 #include "platform/Forms.h"
 #include "platform/MenuAccessible.h"
 
 namespace vcl {
 
-namespace {
-
-// The desktop's style marks a bar item only while its menu is open; one chosen from the
-// keyboard (after Alt, or Escape from its menu) is marked too, so that the user sees
-// what Enter would do.
-class MenuBarStyle : public QProxyStyle {
- public:
-  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                   const QWidget* widget) const override {
-    if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
-        (option->state & State_Selected)) {
-      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-        QStyleOptionMenuItem marked = *item;
-        marked.state |= State_Sunken;
-        QProxyStyle::drawControl(element, &marked, painter, widget);
-        return;
-      }
-    }
-    QProxyStyle::drawControl(element, option, painter, widget);
-  }
-};
-
-}  // namespace
-
 TMainMenu::TMainMenu(TForm& form) : bar_(form.Window()->menuBar()) {
   bar_->setNativeMenuBar(false);
-  auto* style = new MenuBarStyle;
-  style->setParent(bar_);
-  bar_->setStyle(style);
   // F10 opens the first menu with its first item marked, as Alt and Down do and as on the
   // Linux desktops; Escape closes it again.
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), form.Window());

@@ -30,8 +30,8 @@ velm_need_packages() {
 }
 
 # What every build needs.
-# libqt6svg6: Qt's SVG plugins, which draw the window icon.
-VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev fonts-dejavu-core)
+# libqt6svg6: Qt's SVG plug-in, which draws the window icon when VELM is built.
+VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev fonts-dejavu-core)
 
 # Build jobs: every core, unless VELM_JOBS says how many (on a machine shared with others).
 velm_jobs() { echo "${VELM_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

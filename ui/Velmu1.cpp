@@ -1,6 +1,6 @@
 #include "ui/Velmu1.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -186,7 +186,13 @@ void TVELMf1::buRestartClick(TObject*) {
   buGoClick(this);
 }
 void TVELMf1::Timer1Timer(TObject*) {
+  const auto tick = std::chrono::steady_clock::now();
   exercise_.Timer1Timer();
+  if (words_cleared_ < tick) return;
+  // Smoothed, so that one slow blank does not cut the next set short.
+  const auto lag = std::min<std::chrono::steady_clock::duration>(words_cleared_ - tick,
+                                                                 std::chrono::milliseconds(1));
+  clear_lag_ = (3 * clear_lag_ + lag) / 4;
 }
 void TVELMf1::eAnsChange(TObject*) {
   exercise_.eAnsChange();
@@ -220,7 +226,7 @@ void TVELMf1::SetCaption(Label label, const std::string& text) {
   const bool words = label == Label::DispWords;
   if (words && !text.empty()) laDispWords.Repaint();
   LabelFor(label).SetCaption(text);
-  if (words && text.empty()) laDispWords.Repaint();
+  if (words && text.empty()) words_cleared_ = laDispWords.Repaint();
 }
 
 void TVELMf1::SetStatusColour(StatusColour colour) {
@@ -260,11 +266,11 @@ void TVELMf1::SetViewTimerEnabled(bool enabled) {
     Timer1.SetEnabled(false);
     return;
   }
-  // The set drawn just before goes on the screen now, and a fresh view time counts from
-  // that moment, so that the words are on view for the view time itself.
-  const auto on_screen = std::chrono::steady_clock::now();
-  laDispWords.Repaint();
-  Timer1.EnableFrom(on_screen);
+  // The set drawn just before goes on the screen now. A fresh view time counts from the
+  // moment its pixels were handed to the window system, less the time the blank will
+  // take to get there after the tick, so that the words are on view for the view time
+  // itself.
+  Timer1.EnableFrom(laDispWords.Repaint() - clear_lag_);
 }
 void TVELMf1::ClearWordList() {
   Memo1.Lines.Clear();

@@ -2,6 +2,7 @@
 // handlers that pass its events on to the exercise.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -94,6 +95,10 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   vcl::TLabel& LabelFor(Label label);
 
   Exercise exercise_{*this};
+  // When the last blank was handed to the window system, and how long blanks take to
+  // get there from the view timer's tick.
+  std::chrono::steady_clock::time_point words_cleared_;
+  std::chrono::steady_clock::duration clear_lag_{};
 };
 
 // The texts of Help > About and of SPECIAL.

@@ -8,6 +8,7 @@
 
 #include "FormFixture.h"
 #include "platform/HelpEngine.h"
+#include "ui/WindowIcon.h"
 
 namespace velm::test {
 namespace {
@@ -58,10 +59,10 @@ TEST(ShutDown, QuitClosesTheHelpWindow) {
 }
 
 // The program's name on the desktop is given before its window shows; its icon, drawn from
-// the SVG built into the program, only once the window has been painted.
+// its SVG icon when the program was built, only once the window has been painted.
 TEST(ShutDown, TheWindowIsNamedForTheDesktopAndGetsItsIconAfterItsFirstPaint) {
   vcl::Application->DesktopEntry = "com.example.velm";
-  vcl::Application->Icon = ":/icons/velm.svg";
+  vcl::Application->Icon = WindowIcon();
   vcl::Application->CreateForm(VELMf1);
   QString name_when_shown;
   bool icon_at_first_paint = true;
@@ -91,10 +92,15 @@ TEST(ShutDown, TheWindowIsNamedForTheDesktopAndGetsItsIconAfterItsFirstPaint) {
   EXPECT_FALSE(icon_at_first_paint);
   const QIcon icon = QApplication::windowIcon();
   ASSERT_FALSE(icon.isNull()) << "no icon before the watchdog";
-  const QImage drawn = icon.pixmap(64, 64).toImage();
-  ASSERT_FALSE(drawn.isNull()) << "the SVG was not drawn: is Qt's SVG plugin (libqt6svg6) there?";
-  EXPECT_EQ(drawn.size(), QSize(64, 64));
-  EXPECT_NE(drawn.pixelColor(32, 32).alpha(), 0);  // the tile, not an empty picture
+  // Every size the icon comes in is offered, each the picture and not an empty square.
+  EXPECT_EQ(icon.availableSizes(),
+            (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+  for (const vcl::TIconImage& size : WindowIcon()) {
+    const QImage drawn = icon.pixmap(size.Size, size.Size).toImage();
+    ASSERT_EQ(drawn.size(), QSize(size.Size, size.Size));
+    EXPECT_NE(drawn.pixelColor(size.Size / 2, size.Size / 2).alpha(), 0) << size.Size;
+    EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0) << size.Size;  // the tile's rounded corner
+  }
 }
 
 }  // namespace
