@@ -24,7 +24,9 @@ velm_need_packages() {
   export DEBIAN_FRONTEND=noninteractive
   # Another apt run (an update in the background, say) holds the lock for a while.
   local apt=(apt-get -o DPkg::Lock::Timeout=600)
-  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null; then
+  # A fresh install has no package lists yet: then the first try fails, quietly, and the
+  # lists are fetched before the second, whose errors are shown.
+  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
     "${apt[@]}" update >/dev/null && "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
