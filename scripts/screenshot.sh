@@ -48,6 +48,9 @@ fi
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wid=$(xdotool search --sync --onlyvisible --name '^VELM$' | head -n 1)
+# With no window manager nothing makes the window active, and only an active window
+# shows which control has the keyboard.
+xdotool windowfocus --sync "$wid"
 sleep 0.5
 shoot() { import -window root -crop "$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')+$(xdotool getwindowgeometry "$wid" | awk -F'[ ,]+' '/Position/ {print $3"+"$4}')" +repage "$out/$1"; }
 shoot velm-waiting.png
