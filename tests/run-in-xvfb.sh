@@ -39,14 +39,30 @@ end_all() {
 trap end_all EXIT
 
 # Xvfb picks a free display itself and writes its number once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-number=$(tr -dc '0-9' <"$work/display")
+# Servers started side by side can still trip over one another's socket, so the display
+# counts only once a client has reached it; otherwise a fresh server gets another try.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  number=$(tr -dc '0-9' <"$work/display")
+  [ -n "$number" ] || return 1
+  for _ in $(seq 50); do
+    xprop -display ":$number" -root >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "run-in-xvfb.sh: display :$number could not be reached; starting another X server" >&2
+  kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid= number=
+  return 1
+}
+for _ in 1 2 3; do start_xvfb && break; done
 if [ -z "$number" ]; then
   why=$(sed -e 's/^(EE) *//' "$work/xvfb.log" | grep -v -e '^ *$' -e '^Fatal server error:$' | head -n 1)
   skip "Xvfb${why:+: $why}"
@@ -55,14 +71,21 @@ export DISPLAY=":$number"
 echo "X server on $DISPLAY"
 
 if [ -n "$with_openbox" ]; then
-  openbox --config-file "$here/desktop/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
   # The window manager is up once it has named its check window on the root.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  for _ in 1 2; do
+    openbox --config-file "$here/desktop/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      wm_up && break
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    wm_up && break
+    kill -TERM "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    wm_pid=
   done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  if ! wm_up; then
     echo "run-in-xvfb.sh: openbox did not start:" >&2
     cat "$work/openbox.log" >&2
     exit 1
