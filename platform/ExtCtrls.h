@@ -30,8 +30,8 @@ class TPanel : public TControl, public TWinHost {
 // A tick never comes early, and comes late by some microseconds: the event loop's wait
 // ends a little before the interval does (the kernel lets a long poll overrun by a
 // thousandth of its length, and Qt rounds the wait up to a whole millisecond), and the
-// last stretch is slept precisely. Ticks missed while a tick's
-// handler runs are dropped, not delivered in a burst.
+// last stretch is slept precisely. Ticks missed while a tick's handler runs are dropped,
+// not delivered in a burst.
 class TTimer : public TObject {
  public:
   TTimer();

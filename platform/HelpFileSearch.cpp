@@ -77,7 +77,6 @@ HelpVerdict ChooseViewer(const QFileInfo& file, const QString& where,
         QStringLiteral(", but only a web browser is registered for its type, %1.").arg(kind);
   } else {
     verdict.file = file.absoluteFilePath();
-    verdict.application = application;
     verdict.line =
         where + QStringLiteral(", but its viewer, %1, could not be started.").arg(application);
   }

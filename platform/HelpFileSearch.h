@@ -18,9 +18,8 @@ struct HelpFolder {
 
 // What to do with the help file asked for.
 struct HelpVerdict {
-  QString file;         // the file to hand to the desktop; empty when it cannot be
-  QString application;  // the desktop entry registered to show it
-  QString line;         // what the user is told if the file is not shown
+  QString file;  // the file to hand to the desktop; empty when it cannot be
+  QString line;  // what the user is told if the file is not shown
   bool HandOver() const { return !file.isEmpty(); }
 };
 

@@ -4,9 +4,10 @@
 # desktop install needs, lintian finds nothing, and once unpacked its desktop entry starts
 # a program and shows an icon that are in the package. Also checks that package.sh
 # refuses, and writes nothing, when dpkg-shlibdeps is missing.
-# Usage: check-package.sh SOURCE_DIR
+# Usage: check-package.sh SOURCE_DIR APP_ID  (APP_ID: the desktop entry's id)
 set -uo pipefail
-src="$(cd "${1:?usage: check-package.sh SOURCE_DIR}" && pwd)"
+src="$(cd "${1:?usage: check-package.sh SOURCE_DIR APP_ID}" && pwd)"
+id="${2:?usage: check-package.sh SOURCE_DIR APP_ID}"
 fail() { echo "package check FAILED: $*" >&2; exit 1; }
 for tool in dpkg-deb lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || fail "$tool not found (Debian packages dpkg, lintian, desktop-file-utils, appstream)"
@@ -46,8 +47,8 @@ grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends" ||
   fail "Depends does not name the Qt 6 widgets library: '$depends'"
 
 listing="$(dpkg-deb -c "$deb" | awk '{print $NF}')" || fail "dpkg-deb cannot list the package"
-for f in usr/bin/velm usr/share/applications/com.example.velm.desktop \
-  usr/share/icons/hicolor/scalable/apps/velm.svg usr/share/metainfo/com.example.velm.metainfo.xml \
+for f in usr/bin/velm usr/share/applications/$id.desktop \
+  usr/share/icons/hicolor/scalable/apps/velm.svg usr/share/metainfo/$id.metainfo.xml \
   usr/share/doc/velm/copyright usr/share/doc/velm/changelog.Debian.gz usr/share/man/man1/velm.1.gz; do
   grep -qx "\./$f" <<<"$listing" || fail "the package lacks $f"
 done
@@ -58,9 +59,9 @@ findings="$(lintian --fail-on error,warning "$deb" 2>"$scratch/lintian.err")" ||
 
 root="$scratch/unpacked"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
-desktop="$root/usr/share/applications/com.example.velm.desktop"
+desktop="$root/usr/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate on the packaged desktop entry"
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.example.velm.metainfo.xml" >/dev/null ||
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate on the packaged metainfo"
 entry() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 exec_line="$(entry Exec)"
