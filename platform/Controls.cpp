@@ -1,7 +1,6 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
-#include <QEvent>
 
 #include "platform/Forms.h"
 
@@ -27,19 +26,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetAccessibleDescription(const std::string& description) {
   widget_->setAccessibleDescription(ToQString(description));
-}
-
-std::chrono::steady_clock::time_point TControl::Repaint() {
-  // QWidget::repaint() waits like update() when the widget is already marked for
-  // painting, as a new caption has just done; asking the window to bring its backing
-  // store up to date paints everything marked, now.
-  QEvent update(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(widget_->window(), &update);
-  const auto handed_over = std::chrono::steady_clock::now();
-  // The X server, woken by the new pixels, often waits for this very processor: the
-  // round trip lets it run now rather than after the rest of this turn of the event loop.
-  QGuiApplication::sync();
-  return handed_over;
 }
 
 void TControl::ReleaseFocus() {

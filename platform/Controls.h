@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <chrono>
-
 #include "platform/Classes.h"
 
 namespace vcl {
@@ -40,11 +38,6 @@ class TControl : public TObject {
   void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-
-  // Paints what waits to be painted on the control's window (a new caption, say) at
-  // once rather than at the event loop's next pass, and waits until the window system
-  // has taken the new pixels. Returns the moment they were handed over.
-  std::chrono::steady_clock::time_point Repaint();
 
   bool Enabled() const { return widget_->isEnabled(); }
   void SetEnabled(bool enabled);

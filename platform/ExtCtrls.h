@@ -40,6 +40,8 @@ class TTimer : public TObject {
   // As SetEnabled(true), but a fresh interval counts from the given moment (a little
   // in the past) rather than from now.
   void EnableFrom(std::chrono::steady_clock::time_point start);
+  // When the interval under way ends; meaningful while the timer runs.
+  std::chrono::steady_clock::time_point Due() const { return deadline_; }
   std::uint32_t Interval() const { return interval_; }
   void SetInterval(std::uint32_t interval);
   TNotifyEvent OnTimer;
