@@ -71,6 +71,18 @@ void FramePacer::EndView() {
   view_.reset();
 }
 
+bool FramePacer::Counts(Shown what) const {
+  switch (what) {
+    case Shown::Words:
+      return view_ && view_->in_frames;
+    case Shown::Blank:
+      return on_view_ && records_[*on_view_].in_frames;
+    case Shown::Frame:
+      return true;
+  }
+  return false;
+}
+
 void FramePacer::HandedOver(Shown what, std::int64_t ns) {
   if (what == Shown::Words) {
     ExposureRecord record;

@@ -68,6 +68,9 @@ class FramePacer {
   // The view timer stopped: at the tick, or at the end of a round.
   void EndView();
   bool InView() const { return view_.has_value(); }
+  // Whether the display system's news of a hand-over is wanted: of a set or a blank only
+  // while their view is counted in refreshes.
+  bool Counts(Shown what) const;
 
   // The program handed over a set or the blank; `ns` is the moment, for the timer's record.
   void HandedOver(Shown what, std::int64_t ns);

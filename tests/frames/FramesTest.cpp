@@ -1,0 +1,87 @@
+// Views counted in refreshes on a real compositor (weston, headless) and a real X server
+// (Xvfb's Present), the frame clock chosen as a test may: every set on view for exactly
+// its planned number of presented refreshes, none missed or discarded; a paint that stalls
+// the refreshes in a view is caught.
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "FrameRun.h"
+#include "platform/Exposure.h"
+#include "platform/FrameClock.h"
+#include "ui/Velmu1.h"
+
+namespace velm::frames {
+namespace {
+
+struct Frames : ::testing::Test {
+  std::unique_ptr<TVELMf1> form;
+
+  void SetUp() override {
+    form = std::make_unique<TVELMf1>();
+    form->DoCreate();
+    form->Show();
+    ASSERT_TRUE(bench::WaitForFrameClock(*form, 5000))
+        << "the frame clock learnt no period from the display system";
+  }
+
+  static std::string Faults(const bench::FrameCheck& check) {
+    std::string all;
+    for (const std::string& fault : check.faults) all += "\n  " + fault;
+    return all;
+  }
+};
+
+TEST_F(Frames, EverySetIsOnViewForItsPlannedRefreshes) {
+  for (const std::uint32_t view_ms : {100u, 1400u}) {
+    SCOPED_TRACE(testing::Message() << view_ms << " ms");
+    const bench::FrameCheck check =
+        bench::CheckFrameViews(bench::RunFrameViews(*form, view_ms, 20));
+    EXPECT_EQ(check.exposures, 20);
+    EXPECT_EQ(check.on_plan, check.exposures) << Faults(check);
+    EXPECT_EQ(check.missed, 0);
+    EXPECT_EQ(check.discarded, 0);
+  }
+}
+
+// Sleeps in the paint of the third set's blank, long enough for three refreshes to pass.
+class StallOnce : public QObject {
+ public:
+  StallOnce(TVELMf1& form, double period_ms) : form_(form), stall_(3 * period_ms) {
+    form.laDispWords.Widget()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const auto& records = form_.WordsExposure().Records();
+    if (event->type() != QEvent::Paint || done_ || records.size() < first_ + 3) return false;
+    const vcl::ExposureRecord& third = records[first_ + 2];
+    if (third.onset_ns == 0 || third.ended || !form_.laDispWords.Caption().empty()) return false;
+    done_ = true;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(stall_));
+    return false;
+  }
+
+ private:
+  TVELMf1& form_;
+  double stall_;
+  std::size_t first_ = form_.WordsExposure().Records().size();
+  bool done_ = false;
+};
+
+TEST_F(Frames, APaintThatStallsAViewIsCaught) {
+  StallOnce stall(*form, form->WordsExposure().Frames()->PeriodMs());
+  const bench::FrameCheck check = bench::CheckFrameViews(bench::RunFrameViews(*form, 250, 5));
+  EXPECT_EQ(check.on_plan, check.exposures - 1) << Faults(check);
+  ASSERT_EQ(check.faults.size(), 1u);
+  EXPECT_EQ(check.faults[0].rfind("set 3 ", 0), 0u) << check.faults[0];
+}
+
+}  // namespace
+}  // namespace velm::frames
