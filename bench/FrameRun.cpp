@@ -26,27 +26,21 @@ void PostAnswer(QWidget* box) {
                               new QKeyEvent(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, text));
 }
 
-// The refreshes reported, each once: by the display's refresh count where it keeps one
-// (two reports of one refresh may differ a little in time), else by time.
+// The refreshes reported, each once, in order of time.
 struct Refreshes {
-  std::vector<vcl::Refresh> list;  // in order
+  std::vector<vcl::Refresh> list;
 
   explicit Refreshes(std::vector<vcl::Refresh> reported) {
-    const bool counted = !reported.empty() && reported.front().seq != 0;
-    const auto key = [counted](const vcl::Refresh& r) {
-      return counted ? static_cast<std::int64_t>(r.seq) : r.ns;
-    };
     std::sort(reported.begin(), reported.end(),
-              [&](const vcl::Refresh& a, const vcl::Refresh& b) { return key(a) < key(b); });
+              [](const vcl::Refresh& a, const vcl::Refresh& b) { return a.ns < b.ns; });
     for (const vcl::Refresh& r : reported) {
-      if (list.empty() || key(list.back()) != key(r)) list.push_back(r);
+      if (list.empty() || list.back().ns != r.ns) list.push_back(r);
     }
   }
-  // The refresh at `r`, if one was reported: by its count, or within 50 µs of its time.
-  long Find(std::int64_t ns, std::uint64_t seq) const {
+  // The refresh reported within 50 µs of `ns`.
+  long Find(std::int64_t ns) const {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const bool same = seq != 0 ? list[i].seq == seq : std::llabs(list[i].ns - ns) <= 50'000;
-      if (same) return static_cast<long>(i);
+      if (std::llabs(list[i].ns - ns) <= 50'000) return static_cast<long>(i);
     }
     return -1;
   }
@@ -67,37 +61,38 @@ std::string CheckOne(const vcl::ExposureRecord& r, const Refreshes& refreshes) {
     fault << r.frames << " refreshes on view, " << r.planned << " planned";
     return fault.str();
   }
-  const long onset = refreshes.Find(r.onset_ns, r.onset_seq);
-  const long offset = refreshes.Find(r.offset_ns, r.offset_seq);
+  // Where the display counts its refreshes, the count says how many passed (the news of
+  // some may not have been asked for, when the program was busy); elsewhere each refresh
+  // from onset to offset must have been reported, one period after the last.
+  if (r.onset_seq != 0) {
+    if (r.offset_seq - r.onset_seq != static_cast<std::uint64_t>(r.planned)) {
+      fault << "the refresh count moved by " << r.offset_seq - r.onset_seq << ", " << r.planned
+            << " planned";
+      return fault.str();
+    }
+    return {};
+  }
+  const long onset = refreshes.Find(r.onset_ns), offset = refreshes.Find(r.offset_ns);
   if (onset < 0 || offset < 0) return "onset or offset is no refresh reported";
   if (offset - onset != r.planned) {
     fault << offset - onset << " refreshes presented from onset to offset, " << r.planned
           << " planned";
     return fault.str();
   }
-  // Each interval one refresh: by the count where there is one, else by its length.
   const auto& list = refreshes.list;
   std::int64_t sum = 0;
   for (long i = onset; i < offset; ++i) {
-    const vcl::Refresh &from = list[i], &to = list[i + 1];
-    const double interval_ms = (to.ns - from.ns) / 1e6;
-    const bool one = from.seq != 0 ? to.seq == from.seq + 1
-                                   : std::fabs(interval_ms - r.period_ms) <= 0.25 * r.period_ms;
-    if (!one) {
+    const double interval_ms = (list[i + 1].ns - list[i].ns) / 1e6;
+    if (std::fabs(interval_ms - r.period_ms) > 0.25 * r.period_ms) {
       fault << "a refresh " << interval_ms << " ms after the last, the period being " << r.period_ms
             << " ms";
       return fault.str();
     }
-    sum += to.ns - from.ns;
+    sum += list[i + 1].ns - list[i].ns;
   }
   if (std::llabs((r.offset_ns - r.onset_ns) - sum) > 100'000) {
     fault << "on view " << (r.offset_ns - r.onset_ns) / 1e6 << " ms, its refreshes sum to "
           << sum / 1e6 << " ms";
-    return fault.str();
-  }
-  if (r.onset_seq != 0 && r.offset_seq - r.onset_seq != static_cast<std::uint64_t>(r.planned)) {
-    fault << "the refresh count moved by " << r.offset_seq - r.onset_seq << ", " << r.planned
-          << " planned";
     return fault.str();
   }
   return {};

@@ -33,7 +33,14 @@ velm_need_packages() {
 
 # What every build needs.
 # libqt6svg6: Qt's SVG plug-in, which draws the window icon when VELM is built.
-VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev fonts-dejavu-core)
+# The frame clock: libwayland-dev, wayland-protocols (the presentation-time protocol, made
+# into code by wayland-scanner) and qt6-base-private-dev (the header through which Qt gives
+# the window's Wayland surface) for Wayland; libxcb-present-dev for X11.
+VELM_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev fonts-dejavu-core
+  libwayland-dev wayland-protocols qt6-base-private-dev libxcb-present-dev)
+# Running VELM as a Wayland client under a compositor of the test's own: weston, and Qt's
+# Wayland platform plug-in.
+VELM_WAYLAND_TEST_PACKAGES=(weston qt6-wayland)
 
 # Build jobs: every core, unless VELM_JOBS says how many (on a machine shared with others).
 velm_jobs() { echo "${VELM_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
