@@ -8,9 +8,14 @@
 #include <QGuiApplication>
 #include <QObject>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "FrameRun.h"
 #include "platform/Exposure.h"
@@ -19,6 +24,16 @@
 
 namespace velm::frames {
 namespace {
+
+// Runs the event loop until `done` holds, for at most 5 s.
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int waited = 0; waited < 5000 && !done(); ++waited) {
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
 
 struct Frames : ::testing::Test {
   std::unique_ptr<TVELMf1> form;
@@ -47,6 +62,45 @@ TEST_F(Frames, EverySetIsOnViewForItsPlannedRefreshes) {
     EXPECT_EQ(check.on_plan, check.exposures) << Faults(check);
     EXPECT_EQ(check.missed, 0);
     EXPECT_EQ(check.discarded, 0);
+  }
+}
+
+// A set drawn while another is on view (Restart, or an answer to the first set of a round)
+// shows for what is left of the view, in refreshes: the blank still comes on the refresh
+// planned for the first set.
+TEST_F(Frames, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
+  const struct {
+    const char* how;
+    std::function<void(TVELMf1&)> draw;
+  } ways[] = {{"Restart", [](TVELMf1& f) { f.buRestartClick(nullptr); }},
+              {"an answer", [](TVELMf1& f) { f.eAns.SetText("y"); }}};
+  const auto& records = form->WordsExposure().Records();
+  form->Timer1.SetInterval(250);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    const std::size_t first = records.size();
+    std::vector<vcl::Refresh> presented;
+    form->WordsExposure().Frames()->on_presented = [&](vcl::Shown, const vcl::Refresh& r) {
+      presented.push_back(r);
+    };
+    form->buGoClick(nullptr);
+    // Four refreshes after the set first showed, the next set is drawn.
+    ASSERT_TRUE(WaitUntil([&] { return records.size() > first && records[first].onset_ns != 0; }));
+    const std::size_t shown = presented.size();
+    ASSERT_TRUE(WaitUntil([&] { return presented.size() >= shown + 4; }));
+    way.draw(*form);
+    ASSERT_TRUE(WaitUntil([&] { return records.size() == first + 2 && records.back().ended; }));
+    form->WordsExposure().Frames()->on_presented = nullptr;
+    const vcl::ExposureRecord &before = records[first], &next = records[first + 1];
+    EXPECT_TRUE(before.replaced);
+    EXPECT_EQ(before.offset_ns, next.onset_ns);
+    EXPECT_GE(before.frames, 4);
+    EXPECT_EQ(next.planned, before.planned - before.frames);
+    EXPECT_EQ(next.frames, next.planned);
+    EXPECT_EQ(next.missed, 0);
+    EXPECT_FALSE(before.discarded || next.discarded);
+    // Wait for the question, and start the next way from a round begun afresh.
+    ASSERT_TRUE(WaitUntil([&] { return form->eAns.Enabled(); }));
   }
 }
 
