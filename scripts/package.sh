@@ -68,6 +68,16 @@ cp "$debian/control" "$control_dir/debian/control"
   die "dpkg-shlibdeps could not find the program's run-time dependencies"
 grep -q '^shlibs:Depends=.' "$control_dir/substvars" ||
   die "dpkg-shlibdeps found no run-time dependencies for usr/bin/velm"
+# The frame clock reaches the window's Wayland surface through a private header of Qt, so
+# the program holds only with the very Qt it was built with: Qt's core library names that
+# build (qt6-base-private-abi on Debian 13; on Debian 12 qt6-base-abi, which Debian's own
+# users of Qt's private headers depend on).
+provides="$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' 2>/dev/null | tr ',' '\n' || true)"
+abi() { grep -oE "$1 \\(= [^)]+\\)" <<<"$provides" | head -n1 || true; }
+qt_abi="$(abi qt6-base-private-abi)"
+[ -n "$qt_abi" ] || qt_abi="$(abi qt6-base-abi)"
+[ -n "$qt_abi" ] || die "the installed Qt core library names no ABI of its build"
+echo "qt:PrivateAbi=$qt_abi" >>"$control_dir/substvars"
 (cd "$control_dir" && dpkg-gencontrol -pvelm -l"$debian/changelog" -Tsubstvars -ffiles \
   -P"$root") || die "dpkg-gencontrol could not write the package's control file"
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
