@@ -5,6 +5,13 @@
 // display such as Xvfb, a compositor with no presentation feedback or one that keeps a clock
 // of its own), the view timer measures the view as before; a test may still choose the
 // refreshes there with VELM_TEST_FRAME_CLOCK=1.
+//
+// What counts as real is what the display system says of itself: a Wayland compositor
+// marks a presentation made in step with the display's vertical blank (a headless weston
+// marks none); an X server's Present reports what the screen's driver can do for the window
+// (Xvfb and dummy screens, whose Present runs a 60 Hz clock of its own, report nothing).
+// The period is learnt from refreshes presented back to back: when the window first shows,
+// on another screen, and in every view counted; the screen's advertised rate is not used.
 #pragma once
 
 #include <QObject>

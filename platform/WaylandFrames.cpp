@@ -168,7 +168,9 @@ WaylandFrames::~WaylandFrames() {
 // follows makes.
 void WaylandFrames::BeforeHandOver(Shown what) {
   handing_over_ = true;
-  if (!Ask(true, what)) sink_.Discarded(what);
+  if (Ask(true, what)) return;
+  // No surface to show it on: told once the hand-over is done, as an answer would be.
+  QMetaObject::invokeMethod(this, [this, what] { sink_.Discarded(what); }, Qt::QueuedConnection);
 }
 
 bool WaylandFrames::eventFilter(QObject*, QEvent* event) {
