@@ -22,6 +22,13 @@ class Exercise {
   ExerciseState& State() { return state_; }
   const ExerciseState& State() const { return state_; }
 
+  // Start-up, once a run: the record gets its start values and the word list its words.
+  // `prepare_window` runs while FormReady is still false, so that a tick handled then asks
+  // for no focus; FormReady turns true once everything else is done.
+  void StartUp(const std::function<void()>& prepare_window = {});
+  // The words per set that a settings command accepted (2 to 5).
+  void SetWordsPerSet(std::uint8_t words) { state_.WordsPerSet = words; }
+
   void FillWordList();
   void DrawSet();
   void JudgeAnswer(const std::string& answer);

@@ -71,6 +71,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
 
  private:
   void LayOut();
+  void PrepareWindow();
   void LayOutMenu();
   void BindEvents();
   bool BeginNumberCommand();

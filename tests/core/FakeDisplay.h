@@ -167,10 +167,7 @@ struct ExerciseFixture {
 
   ExerciseFixture() {
     display.exercise = &exercise;
-    exercise.FillWordList();
-    exercise.State().WordsPerSet = 3;
-    exercise.State().WordsInList = static_cast<std::uint8_t>(display.WordListCount());
-    exercise.State().FormReady = true;
+    exercise.StartUp();
   }
   ExerciseState& S() { return exercise.State(); }
 };

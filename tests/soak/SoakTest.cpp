@@ -37,10 +37,8 @@ struct Soak : ::testing::Test {
 
   Soak() {
     display.exercise = &exercise;
-    exercise.FillWordList();
-    S().WordsPerSet = 4;
-    S().WordsInList = static_cast<std::uint8_t>(display.WordListCount());
-    S().FormReady = true;
+    exercise.StartUp();
+    exercise.SetWordsPerSet(4);
     rtl::RandSeed = 20240;
   }
 
