@@ -21,7 +21,7 @@
 #include "OutsideMeter.h"
 #include "PaintClock.h"
 #include "Stats.h"
-#include "platform/Application.h"
+#include "app/Program.h"
 #include "ui/Velmu1.h"
 
 namespace bench {
@@ -208,7 +208,7 @@ void MeasureExposures(velm::TVELMf1& form, const char* condition, OutsideMeter* 
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
   form.Show();

@@ -164,6 +164,7 @@ void TVELMf1::PrepareWindow() {
   laTimeToView.SetCaption(rtl::IntToStr(Timer1.Interval()) + " ms");
   vcl::Application->Title = "VELM";
   vcl::Application->HelpFile = "VELM.hlp";
+  vcl::Application->HelpTitle = "VELM Help";
   laCopyright.SetLeft(0);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/FontConfigReader.h"
+#include "desktop/FontConfigReader.h"
 
 #ifdef VELM_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -6,7 +6,7 @@
 #include <sched.h>
 #endif
 
-namespace vcl {
+namespace desktop {
 
 #ifdef VELM_HAVE_FONTCONFIG
 namespace {
@@ -44,4 +44,4 @@ void FontConfigReader::Wait() {
   if (reader_.joinable()) reader_.join();
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace vcl {
+namespace desktop {
 
 // Started before the Qt application is built and waited for once it is: reading the
 // configuration (fontconfig's FcInit, some milliseconds of parsing) otherwise falls on
@@ -22,4 +22,4 @@ class FontConfigReader {
   std::thread reader_;
 };
 
-}  // namespace vcl
+}  // namespace desktop
