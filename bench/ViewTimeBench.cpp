@@ -78,18 +78,21 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
   std::mt19937 gen(view_ms);
   bool on_view = false;
   Clock::time_point shown;
-  const QString complete = "Congratulations! You have completed a round.";
-  const QString waiting = "HERE, some words will appear briefly.";  // the window's first paint
 
+  // Where the round stands tells what a paint shows: outside a round, the words line
+  // holds the window's first text or the round's end, never a set.
   paints.on_paint = [&](const PaintClock::Paint& p) {
-    if (p.text == complete) {  // the round is over: the learner starts the next
+    const velm::ExerciseState& round = form.State();
+    if (!round.RoundRunning) {
+      if (round.NumDone < velm::RoundLength) return;
+      // The round is over: the learner starts the next.
       QTimer::singleShot(10, [&form, &keys] {
         keys.pending = false;  // no answer waits for the first set of a round
         form.buGoClick(nullptr);
       });
       return;
     }
-    if (!p.text.isEmpty() && p.text != waiting && !on_view) {
+    if (!p.text.isEmpty() && !on_view) {
       on_view = true;
       shown = p.at;
       if (keys.pending) run.latencies.push_back(Ms(p.at - keys.last));

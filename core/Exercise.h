@@ -33,9 +33,9 @@ class Exercise {
   void DrawSet();
   void JudgeAnswer(const std::string& answer);
 
-  // Round flow; each is the body of the window event of the same name.
+  // Round flow; each is the body of the window event of the same name. Restart is the
+  // form's: it runs Go.
   void buGoClick();
-  void buRestartClick();
   void Timer1Timer();
   void eAnsChange();
 

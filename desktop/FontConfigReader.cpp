@@ -12,9 +12,8 @@ namespace desktop {
 namespace {
 
 // Started beside the main thread, the reader is often put on the very processor the
-// main thread runs on, and then Qt's start waits for it instead of running beside it
-// (3 ms of a 13 ms start, measured). So it is sent to any other processor the process
-// may use, when there is one.
+// main thread runs on, and then Qt's start waits for it instead of running beside it.
+// So it is sent to any other processor the process may use, when there is one.
 void KeepOffProcessor(std::thread& thread, int processor) {
   cpu_set_t allowed;
   if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;

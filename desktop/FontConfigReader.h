@@ -7,8 +7,8 @@
 namespace desktop {
 
 // Started before the Qt application is built and waited for once it is: reading the
-// configuration (fontconfig's FcInit, some milliseconds of parsing) otherwise falls on
-// the first control that measures its text.
+// configuration (fontconfig's FcInit parses every configuration file) otherwise falls on
+// the first control that measures its text, in the way of the window's first paint.
 class FontConfigReader {
  public:
   FontConfigReader();

@@ -8,9 +8,9 @@
 namespace desktop {
 
 // Every menu bar asks for the overflow icon when it is built; loading it wakes Qt's
-// image readers, which load every image format plug-in there is (several libraries,
-// some milliseconds and most of a megabyte), for a button that shows only when the
-// window is too narrow for its menu.
+// image readers, which load every image format plug-in there is, each a library of its
+// own, at start-up, for a button that shows only when the window is too narrow for its
+// menu.
 class Style : public QProxyStyle {
  public:
   // The desktop's style marks a bar item only while its menu is open; one chosen from the

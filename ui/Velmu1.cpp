@@ -225,9 +225,6 @@ void TVELMf1::SetStatusColour(StatusColour colour) {
     case StatusColour::Red:
       laRightWrong.SetFontColor(vcl::clRed);
       break;
-    case StatusColour::Black:
-      laRightWrong.SetFontColor(vcl::clBlack);
-      break;
   }
 }
 
@@ -261,9 +258,6 @@ void TVELMf1::ClearWordList() {
 }
 void TVELMf1::AddWordListLine(const std::string& word) {
   Memo1.Lines.Add(word);
-}
-int TVELMf1::WordListCount() const {
-  return Memo1.Lines.Count();
 }
 std::string TVELMf1::WordListLine(int index) const {
   return Memo1.Lines[index];

@@ -89,7 +89,6 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   void SetViewTimerEnabled(bool enabled) override;
   void ClearWordList() override;
   void AddWordListLine(const std::string& word) override;
-  int WordListCount() const override;
   std::string WordListLine(int index) const override;
   bool AllCapsChecked() const override;
   void ShowMessage(const std::string& text) override;

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case kRestart:
         h.what = "Restart";
-        h.exercise.buRestartClick();
+        h.exercise.buGoClick();  // the form passes Restart on as Go
         h.Check(s.NumDone == 0 && s.NumRight == 0 && s.RoundRunning, "Restart begins a round");
         break;
       case kGo:

@@ -80,7 +80,7 @@ struct Soak : ::testing::Test {
     if (before_restart > 0) {
       for (long i = 0; i < before_restart && !HasFatalFailure(); ++i) Answer(i % 2 == 0, false);
       if (HasFatalFailure()) return;
-      exercise.buRestartClick();
+      exercise.buGoClick();  // Restart, which the form passes on as Go
       ASSERT_EQ(S().NumDone, 0);
       ASSERT_EQ(display.Caption(Label::PercentRight), "--");
     }
