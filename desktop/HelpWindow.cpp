@@ -1,4 +1,4 @@
-#include "platform/HelpWindow.h"
+#include "desktop/HelpWindow.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -7,10 +7,11 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace vcl {
+namespace desktop {
 
-HelpWindow::HelpWindow(const QString& guide_html) : line_(new QLabel), guide_(new QTextBrowser) {
-  setWindowTitle(QStringLiteral("VELM Help"));
+HelpWindow::HelpWindow(const QString& title, const QString& guide_html)
+    : line_(new QLabel), guide_(new QTextBrowser) {
+  setWindowTitle(title);
   setAttribute(Qt::WA_DeleteOnClose);  // built again, with a fresh guide, when asked again
 
   line_->setWordWrap(true);
@@ -60,4 +61,4 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -11,13 +11,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/HelpFileSearch.h"
-#include "platform/HelpWindow.h"
+#include "desktop/HelpFileSearch.h"
+#include "desktop/HelpWindow.h"
 
-namespace vcl {
+namespace desktop {
+
+// The engine's commands.
+constexpr unsigned HELP_QUIT = 2;
+constexpr unsigned HELP_CONTENTS = 3;
 
 class HelpEngine {
  public:
@@ -28,7 +31,10 @@ class HelpEngine {
 
   // HELP_CONTENTS shows the file or the engine's window; HELP_QUIT closes that window.
   // Never waits for the window. True when the file went to the desktop's viewer.
-  bool WinHelp(const std::string& file_name, unsigned command, std::intptr_t data);
+  bool WinHelp(const QString& file_name, unsigned command, std::intptr_t data);
+
+  // The title of the engine's own window, given by the program.
+  QString window_title;
 
   // Where the file handed to the desktop last was found.
   QString OpenedFile() const { return opened_; }
@@ -51,4 +57,4 @@ class HelpEngine {
   QPointer<HelpWindow> window_;
 };
 
-}  // namespace vcl
+}  // namespace desktop

@@ -9,13 +9,13 @@
 class QLabel;
 class QTextBrowser;
 
-namespace vcl {
+namespace desktop {
 
 // A main window of its own, so that screen readers present it as a window (a frame).
 class HelpWindow : public QMainWindow {
  public:
   // `guide_html` may be empty: then only the line shows.
-  explicit HelpWindow(const QString& guide_html);
+  HelpWindow(const QString& title, const QString& guide_html);
 
   // Puts the line at the top, then shows the window in front, keeping the reader's place.
   void ShowInFront(const QString& line);
@@ -31,4 +31,4 @@ class HelpWindow : public QMainWindow {
   QTextBrowser* guide_;
 };
 
-}  // namespace vcl
+}  // namespace desktop
