@@ -11,6 +11,7 @@
 
 #include "FrameRun.h"
 #include "Stats.h"
+#include "app/Program.h"
 #include "platform/Application.h"
 #include "platform/Exposure.h"
 #include "platform/FrameClock.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string name = argc > 1 ? argv[1] : "display";
   setenv("VELM_TEST_FRAME_CLOCK", "1", 1);
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
   form.Show();

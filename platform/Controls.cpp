@@ -2,26 +2,24 @@
 
 #include <QApplication>
 
-#include "platform/Forms.h"
-
 namespace vcl {
 
-TControl::TControl(QWidget* widget, TWinHost& parent) : widget_(widget), form_(parent.HostForm()) {
+TControl::TControl(QWidget* widget, TWinHost& parent) : widget_(widget), owner_(parent.Owner()) {
   // Shown with its parent unless hidden; showing it here would size it to its contents
   // before its bounds are set.
   widget_->setParent(parent.ClientHost());
   widget_->setGeometry(0, 0, 0, 0);  // placed by its bounds
-  form_->RegisterControl(this);
+  owner_->RegisterControl(this);
 }
 
 TControl::~TControl() {
-  form_->UnregisterControl(this);
+  owner_->UnregisterControl(this);
   delete widget_;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, width, height);
-  form_->UpdateScrollRange();
+  owner_->UpdateScrollRange();
 }
 
 void TControl::SetAccessibleDescription(const std::string& description) {
@@ -47,7 +45,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible) ReleaseFocus();
   visible_ = visible;
   widget_->setVisible(visible);
-  form_->UpdateScrollRange();
+  owner_->UpdateScrollRange();
 }
 
 void TControl::SetEnabled(bool enabled) {

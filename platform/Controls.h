@@ -8,15 +8,25 @@
 
 namespace vcl {
 
-class TForm;
 class TControl;
+
+// What keeps the controls of one window (its form), and sizes the window's client area
+// to the controls on it.
+class TControlOwner {
+ public:
+  virtual ~TControlOwner() = default;
+  virtual void RegisterControl(TControl* control) = 0;
+  virtual void UnregisterControl(TControl* control) = 0;
+  // A control was placed, shown or hidden.
+  virtual void UpdateScrollRange() = 0;
+};
 
 // What can hold controls: the form's client area, or a panel.
 class TWinHost {
  public:
   virtual ~TWinHost() = default;
   virtual QWidget* ClientHost() const = 0;
-  virtual TForm* HostForm() = 0;
+  virtual TControlOwner* Owner() = 0;
 };
 
 class TControl : public TObject {
@@ -56,7 +66,7 @@ class TControl : public TObject {
   void SetAccessibleDescription(const std::string& description);
 
   QWidget* Widget() const { return widget_; }
-  TForm* Form() const { return form_; }
+  TControlOwner* Owner() const { return owner_; }
 
  protected:
   TControl(QWidget* widget, TWinHost& parent);
@@ -67,7 +77,7 @@ class TControl : public TObject {
   void ReleaseFocus();
 
   QWidget* widget_;
-  TForm* form_;
+  TControlOwner* owner_;
   int tab_order_ = -1;
   bool visible_ = true;
 };

@@ -19,7 +19,7 @@ class TPanel : public TControl, public TWinHost {
   explicit TPanel(TWinHost& parent);
   void SetColor(TColor colour);
   QWidget* ClientHost() const override { return Widget(); }
-  TForm* HostForm() override { return Form(); }
+  TControlOwner* Owner() override { return TControl::Owner(); }
 };
 
 // Ticks every Interval milliseconds while Enabled. Enabling a stopped timer starts a

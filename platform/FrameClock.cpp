@@ -60,7 +60,7 @@ FrameClock::FrameClock(QWidget* window, std::function<void()> paint_frame,
 FrameClock::~FrameClock() = default;
 
 void FrameClock::Start() {
-  source_ = MakeFrameSource(window_, *this);
+  source_ = desktop::MakeFrameSource(window_, *this);
   if (!source_) return;
   pacer_.Calibrate(kCalibration);
   if (QWindow* handle = window_->windowHandle()) {

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "platform/FramePacer.h"
-#include "platform/FrameSource.h"
+#include "desktop/FrameSource.h"
 
 class QWidget;
 
 namespace vcl {
 
-class FrameClock : private FrameSource::Sink {
+class FrameClock : private desktop::FrameSource::Sink {
  public:
   // `paint_frame` paints a frame with nothing new in it (where a refresh is reported only
   // for a paint); `end_view` is the view timer's tick.
@@ -64,7 +64,7 @@ class FrameClock : private FrameSource::Sink {
   QWidget* window_;
   std::function<void()> paint_frame_;
   FramePacer pacer_;
-  std::unique_ptr<FrameSource> source_;
+  std::unique_ptr<desktop::FrameSource> source_;
   std::unique_ptr<QObject> watch_;  // starts the source once the window shows
   bool chosen_by_test_;
 };

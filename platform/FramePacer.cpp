@@ -189,17 +189,26 @@ void FramePacer::EndOnView(const Refresh& refresh, long index, bool replaced) {
 
 // Drives the refreshes on: while a view is counted, each refresh's news asks for the next
 // until the one after which the blank must be handed over to show on the planned refresh.
+// One refresh brings one request, however many reports of it come (the calibration's and
+// a view's, say), so that the requests never run in two chains.
 void FramePacer::OnRefresh(long index) {
   if (view_ && view_->in_frames) {
     if (!end_ || view_->ticked) return;
     if (index >= *end_ - 1) {
       Tick();
     } else {
-      RequestRefresh();
+      RequestRefreshAfter(index);
     }
     return;
   }
-  if (calibrating_ > 0 && --calibrating_ > 0) RequestRefresh();
+  if (requested_after_ && *requested_after_ >= index) return;
+  if (calibrating_ > 0 && --calibrating_ > 0) RequestRefreshAfter(index);
+}
+
+void FramePacer::RequestRefreshAfter(long index) {
+  if (requested_after_ && *requested_after_ >= index) return;
+  requested_after_ = index;
+  RequestRefresh();
 }
 
 void FramePacer::Discarded(Shown what) {

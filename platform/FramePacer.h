@@ -10,17 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/FrameSource.h"
+
 namespace vcl {
 
-// What a hand-over puts on the screen: a set, the blank that ends it, or nothing new, only
-// so that the display system reports (and, where it idles, goes on with) the next refresh.
-enum class Shown { Words, Blank, Frame };
-
-// One refresh, as the display system dated it.
-struct Refresh {
-  std::int64_t ns = 0;    // when it was presented, on the display system's clock
-  std::uint64_t seq = 0;  // the display's refresh counter; 0 where it keeps none
-};
+using desktop::Refresh;
+using desktop::Shown;
 
 // One set's time on the screen. Counted in refreshes, onset and offset are the refreshes
 // that first showed the set and the blank (or the set that took its place); measured by
@@ -95,6 +90,7 @@ class FramePacer {
   void SetShown(std::size_t record, const Refresh& refresh, long index);
   void EndOnView(const Refresh& refresh, long index, bool replaced);
   void RequestRefresh();
+  void RequestRefreshAfter(long index);
   void Tick();
 
   Steps steps_;
@@ -120,9 +116,10 @@ class FramePacer {
     std::int64_t ns;
     long index;
   };
-  std::deque<Dated> run_;      // the refreshes presented back to back, up to the last
-  bool back_to_back_ = false;  // the last refresh's news asked for the next
-  int outstanding_ = 0;        // hand-overs of ours not yet presented or discarded
+  std::deque<Dated> run_;                // the refreshes presented back to back, up to the last
+  bool back_to_back_ = false;            // the last refresh's news asked for the next
+  std::optional<long> requested_after_;  // the last refresh whose news asked for the next
+  int outstanding_ = 0;                  // hand-overs of ours not yet presented or discarded
   int calibrating_ = 0;
   std::deque<double> intervals_ms_;
 };

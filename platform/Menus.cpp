@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include "desktop/MenuAccessible.h"
 #include "platform/Forms.h"
-#include "platform/MenuAccessible.h"
 
 namespace vcl {
 
@@ -54,7 +54,7 @@ void TMenuItem::SetCaption(const std::string& caption) {
 
 void TMenuItem::SetChecked(bool checked) {
   if (!action_->isCheckable()) {
-    ShowAsCheckItem(action_);
+    desktop::ShowAsCheckItem(action_);
     action_->setCheckable(true);
   }
   checked_ = checked;

@@ -13,7 +13,7 @@ case "${1:-}" in
   frames) targets=(frames_bench) ;;
   *) echo "usage: bench.sh [frames]" >&2; exit 2 ;;
 esac
-velm_need_packages "${VELM_BUILD_PACKAGES[@]}" xvfb xauth libx11-dev libxext-dev "${VELM_WAYLAND_TEST_PACKAGES[@]}"
+velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev weston qt6-wayland
 dir="$here/build-bench"
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
 cmake --build "$dir" -j"$(velm_jobs)" --target "${targets[@]}" >/dev/null

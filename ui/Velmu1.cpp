@@ -143,30 +143,29 @@ void TVELMf1::BindEvents() {
 }
 
 void TVELMf1::FormCreate(TObject*) {
-  ExerciseState& s = exercise_.State();
-  s.FormReady = false;
+  exercise_.StartUp([this] { PrepareWindow(); });
+}
+
+// The window's part of start-up, in its order; the exercise fills the word list after it.
+void TVELMf1::PrepareWindow() {
   const Origin origin =
       CentredOrigin(vcl::Screen->Width(), vcl::Screen->Height(), ClientWidth(), ClientHeight());
   SetTop(origin.top);
   SetLeft(origin.left);
   laCopyright.SetCaption(FooterText());
-  s.RoundRunning = false;
   laDebug.Hide();
   laDebug2.Hide();
   rtl::Randomize();
   Memo1.Hide();
-  exercise_.FillWordList();
   Timer1.SetEnabled(false);
   laRightWrong.SetCaption("Click \"Go\" button to start.");
   laDispWords.SetCaption("HERE, some words will appear briefly.");
   laQuestion.SetCaption("Read them, then answer the question.");
-  s.WordsPerSet = 3;
-  s.WordsInList = static_cast<std::uint8_t>(Memo1.Lines.Count());
   laTimeToView.SetCaption(rtl::IntToStr(Timer1.Interval()) + " ms");
   vcl::Application->Title = "VELM";
   vcl::Application->HelpFile = "VELM.hlp";
+  vcl::Application->HelpTitle = "VELM Help";
   laCopyright.SetLeft(0);
-  s.FormReady = true;
 }
 
 void TVELMf1::FormResize(TObject*) {
@@ -226,9 +225,6 @@ void TVELMf1::SetStatusColour(StatusColour colour) {
     case StatusColour::Red:
       laRightWrong.SetFontColor(vcl::clRed);
       break;
-    case StatusColour::Black:
-      laRightWrong.SetFontColor(vcl::clBlack);
-      break;
   }
 }
 
@@ -262,9 +258,6 @@ void TVELMf1::ClearWordList() {
 }
 void TVELMf1::AddWordListLine(const std::string& word) {
   Memo1.Lines.Add(word);
-}
-int TVELMf1::WordListCount() const {
-  return Memo1.Lines.Count();
 }
 std::string TVELMf1::WordListLine(int index) const {
   return Memo1.Lines[index];

@@ -73,6 +73,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
 
  private:
   void LayOut();
+  void PrepareWindow();
   void LayOutMenu();
   void BindEvents();
   bool BeginNumberCommand();
@@ -90,7 +91,6 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   void SetViewTimerEnabled(bool enabled) override;
   void ClearWordList() override;
   void AddWordListLine(const std::string& word) override;
-  int WordListCount() const override;
   std::string WordListLine(int index) const override;
   bool AllCapsChecked() const override;
   void ShowMessage(const std::string& text) override;

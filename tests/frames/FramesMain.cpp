@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Application.h"
+#include "app/Program.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("VELM_TEST_FRAME_CLOCK", "1", 1);
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   const int failed = RUN_ALL_TESTS();
   if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
     std::fprintf(stderr, "no test matches the filter\n");

@@ -25,6 +25,7 @@ class FakeDisplay {
 
   FramePacer pacer{{[this] { HandOver(Shown::Frame); }, [this] { Blank(); }}};
   std::set<int> late;
+  bool twice = false;  // each refresh reported twice, as two requests for it are answered
 
   // The refresh at or after `ns`, its time, and the time of refresh n.
   std::int64_t RefreshTime(long n) const {
@@ -43,7 +44,9 @@ class FakeDisplay {
     if (late.count(hand_overs_++)) ++n;
     const std::int64_t at = RefreshTime(n);
     last_ = events_.emplace(at, [this, what, n, at] {
-      pacer.Presented(what, {at, counts_ ? static_cast<std::uint64_t>(n) + 1000 : 0});
+      const Refresh refresh{at, counts_ ? static_cast<std::uint64_t>(n) + 1000 : 0};
+      pacer.Presented(what, refresh);
+      if (twice) pacer.Presented(Shown::Frame, refresh);
     });
   }
   int HandOvers() const { return hand_overs_; }
@@ -203,6 +206,18 @@ TEST_P(FramePacerAt, AFrameThatMissesItsRefreshCostsTheSetNothingButTheLastOneDo
   display.ShowSets(100, 1);
   EXPECT_EQ(display.pacer.Records().back().frames, planned + 1);
   EXPECT_EQ(display.pacer.Records().back().missed, 1);
+}
+
+TEST_P(FramePacerAt, ARefreshReportedTwiceBringsOneRequestForTheNext) {
+  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
+  display.Calibrate();
+  display.twice = true;
+  const int planned = FramePacer::FramesFor(1400, display.pacer.PeriodMs());
+  const int before = display.HandOvers();
+  display.ShowSets(1400, 2);
+  EXPECT_EQ(display.HandOvers() - before, 2 * (planned + 1))
+      << "words, frames and blank of two sets";
+  EXPECT_EQ(display.pacer.Records().back().frames, planned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FramePacerAt,
