@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDialog;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +22,12 @@ void ShowMessage(const std::string& text);
 // text as typed on OK or Enter, and the default text on Cancel, Escape or closing.
 std::string InputBox(const std::string& caption, const std::string& prompt,
                      const std::string& default_text);
+
+// Runs a modal box over the program's window: with no minimise or maximise button, wide
+// enough for the window manager to write its whole caption, and, once it is closed, the
+// keyboard back in that window where it was. Gives back what exec() gives.
+enum class BoxPlace { OverTheWindow, ScreenCentre };
+int RunBox(QDialog& box, BoxPlace place = BoxPlace::OverTheWindow);
 
 // Stands in for the real boxes while a test installs it (the program never does).
 struct DialogSeam {
