@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "platform/Application.h"
 #include "platform/Classes.h"
 
@@ -46,15 +48,18 @@ int WidthForCaption(const QString& caption) {
   return QFontMetrics(bold).horizontalAdvance(caption) + beside;
 }
 
-// A message box sizes itself to its text whatever it is asked; a strut under the text
-// keeps it wide enough.
-void WidenFor(QDialog& box, int width) {
+// The box keeps the size it first takes, at least the width given: a box of fixed size
+// has nothing to maximise. A message box sizes itself to its text when it shows, so a strut
+// under the text keeps it wide enough.
+void FixSize(QDialog& box, int least_width) {
+  box.adjustSize();
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+    grid->addItem(new QSpacerItem(least_width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
+  } else if (box.layout()) {
+    box.layout()->setSizeConstraint(QLayout::SetNoConstraint);
   }
-  box.setMinimumWidth(width);
-  if (box.width() < width) box.resize(width, box.height());
+  box.setFixedSize(std::max(box.width(), least_width), box.height());
 }
 
 // The window a box takes the keyboard from: the active one, or, when a box has just
@@ -82,8 +87,7 @@ void KeyboardBackTo(QWidget* window, const QDialog& box) {
 int RunBox(QDialog& box, BoxPlace place) {
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  box.adjustSize();
-  WidenFor(box, WidthForCaption(box.windowTitle()));
+  FixSize(box, WidthForCaption(box.windowTitle()));
   QScreen* screen = QGuiApplication::primaryScreen();
   if (place == BoxPlace::ScreenCentre && screen) {
     box.move(screen->geometry().center() - box.rect().center());
