@@ -34,6 +34,8 @@ class TControl : public TObject {
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   virtual void SetBounds(int left, int top, int width, int height);
+  // The control's rectangle in screen coordinates.
+  QRect ScreenRect() const { return {widget_->mapToGlobal(QPoint(0, 0)), widget_->size()}; }
 
   // The control's own flag; it shows only while its parents show too.
   bool Visible() const { return visible_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Dialogs.h"
+#include "platform/HelpEngine.h"
 #include "platform/Screen.h"
 #include "runtime/Random.h"
 #include "runtime/Text.h"
@@ -167,6 +168,10 @@ void TVELMf1::FormCreate(TObject*) {
   laTimeToView.SetCaption(rtl::IntToStr(Timer1.Interval()) + " ms");
   vcl::Application->Title = "VELM";
   vcl::Application->HelpFile = "VELM.hlp";
+  // The help window leaves the words and the question in view where the screen has room.
+  vcl::Application->Help().KeepInView(Window(), [this] {
+    return paDispWords.ScreenRect() | laQuestion.ScreenRect() | eAns.ScreenRect();
+  });
   laCopyright.SetLeft(0);
   s.FormReady = true;
 }

@@ -35,12 +35,12 @@ struct KeyboardBack : RealForm {
   QMenuBar* Bar() const { return form->Window()->menuBar(); }
   void ClickOnTheBar(vcl::TMenuItem& item) {
     const QRect place = Bar()->actionGeometry(item.Action());
-    ClickAt(Bar()->mapToGlobal(place.center()));
+    ClickAt(Bar(), place.center());
   }
   void ClickInTheMenu(vcl::TMenuItem& head, vcl::TMenuItem& item) {
     QMenu* menu = head.Submenu();
     ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the menu did not open";
-    ClickAt(menu->mapToGlobal(menu->actionGeometry(item.Action()).center()));
+    ClickAt(menu, menu->actionGeometry(item.Action()).center());
   }
 };
 
