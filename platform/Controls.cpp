@@ -29,6 +29,10 @@ void TControl::SetAccessibleDescription(const std::string& description) {
   widget_->setAccessibleDescription(ToQString(description));
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQString(name));
+}
+
 std::chrono::steady_clock::time_point TControl::Repaint() {
   // QWidget::repaint() waits like update() when the widget is already marked for
   // painting, as a new caption has just done; asking the window to bring its backing

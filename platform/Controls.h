@@ -63,6 +63,9 @@ class TControl : public TObject {
   // What a screen reader says the control is for, besides its name (a label's name is
   // its shown text, which this leaves alone).
   void SetAccessibleDescription(const std::string& description);
+  // The name a screen reader calls a control by that shows no caption of its own (an
+  // edit box); a label or a button is called by what it shows.
+  void SetAccessibleName(const std::string& name);
 
   QWidget* Widget() const { return widget_; }
   TForm* Form() const { return form_; }

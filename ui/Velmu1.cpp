@@ -51,7 +51,8 @@ void TVELMf1::LayOut() {
   laQuestion.SetBounds(80, 96, 280, 16);
   eAns.SetBounds(368, 92, 25, 24);
   eAns.SetTabOrder(4);
-  eAns.SetAccessibleDescription("Answer: type y if the word was shown, n if not");
+  eAns.SetAccessibleName("Answer");
+  eAns.SetAccessibleDescription("Type y if the word was shown, n if not");
 
   const struct {
     vcl::TLabel& label;
