@@ -1,28 +1,25 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
-#include <QEvent>
-
-#include "platform/Forms.h"
 
 namespace vcl {
 
-TControl::TControl(QWidget* widget, TWinHost& parent) : widget_(widget), form_(parent.HostForm()) {
+TControl::TControl(QWidget* widget, TWinHost& parent) : widget_(widget), owner_(parent.Owner()) {
   // Shown with its parent unless hidden; showing it here would size it to its contents
   // before its bounds are set.
   widget_->setParent(parent.ClientHost());
   widget_->setGeometry(0, 0, 0, 0);  // placed by its bounds
-  form_->RegisterControl(this);
+  owner_->RegisterControl(this);
 }
 
 TControl::~TControl() {
-  form_->UnregisterControl(this);
+  owner_->UnregisterControl(this);
   delete widget_;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, width, height);
-  form_->UpdateScrollRange();
+  owner_->UpdateScrollRange();
 }
 
 void TControl::SetAccessibleDescription(const std::string& description) {
@@ -31,19 +28,6 @@ void TControl::SetAccessibleDescription(const std::string& description) {
 
 void TControl::SetAccessibleName(const std::string& name) {
   widget_->setAccessibleName(ToQString(name));
-}
-
-std::chrono::steady_clock::time_point TControl::Repaint() {
-  // QWidget::repaint() waits like update() when the widget is already marked for
-  // painting, as a new caption has just done; asking the window to bring its backing
-  // store up to date paints everything marked, now.
-  QEvent update(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(widget_->window(), &update);
-  const auto handed_over = std::chrono::steady_clock::now();
-  // The X server, woken by the new pixels, often waits for this very processor: the
-  // round trip lets it run now rather than after the rest of this turn of the event loop.
-  QGuiApplication::sync();
-  return handed_over;
 }
 
 void TControl::ReleaseFocus() {
@@ -65,7 +49,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible) ReleaseFocus();
   visible_ = visible;
   widget_->setVisible(visible);
-  form_->UpdateScrollRange();
+  owner_->UpdateScrollRange();
 }
 
 void TControl::SetEnabled(bool enabled) {

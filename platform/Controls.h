@@ -4,21 +4,29 @@
 
 #include <QWidget>
 
-#include <chrono>
-
 #include "platform/Classes.h"
 
 namespace vcl {
 
-class TForm;
 class TControl;
+
+// What keeps the controls of one window (its form), and sizes the window's client area
+// to the controls on it.
+class TControlOwner {
+ public:
+  virtual ~TControlOwner() = default;
+  virtual void RegisterControl(TControl* control) = 0;
+  virtual void UnregisterControl(TControl* control) = 0;
+  // A control was placed, shown or hidden.
+  virtual void UpdateScrollRange() = 0;
+};
 
 // What can hold controls: the form's client area, or a panel.
 class TWinHost {
  public:
   virtual ~TWinHost() = default;
   virtual QWidget* ClientHost() const = 0;
-  virtual TForm* HostForm() = 0;
+  virtual TControlOwner* Owner() = 0;
 };
 
 class TControl : public TObject {
@@ -43,11 +51,6 @@ class TControl : public TObject {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
 
-  // Paints what waits to be painted on the control's window (a new caption, say) at
-  // once rather than at the event loop's next pass, and waits until the window system
-  // has taken the new pixels. Returns the moment they were handed over.
-  std::chrono::steady_clock::time_point Repaint();
-
   bool Enabled() const { return widget_->isEnabled(); }
   void SetEnabled(bool enabled);
 
@@ -68,7 +71,7 @@ class TControl : public TObject {
   void SetAccessibleName(const std::string& name);
 
   QWidget* Widget() const { return widget_; }
-  TForm* Form() const { return form_; }
+  TControlOwner* Owner() const { return owner_; }
 
  protected:
   TControl(QWidget* widget, TWinHost& parent);
@@ -79,7 +82,7 @@ class TControl : public TObject {
   void ReleaseFocus();
 
   QWidget* widget_;
-  TForm* form_;
+  TControlOwner* owner_;
   int tab_order_ = -1;
   bool visible_ = true;
 };

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-#include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/Host.h"
 
 namespace vcl {
 
@@ -24,18 +24,17 @@ const DialogSeam* current_seam = nullptr;
 constexpr int kInputMaxLength = 255;
 
 QWidget* DialogParent() {
-  if (Application && Application->MainForm()) return Application->MainForm()->Window();
-  return nullptr;
+  return Host() ? Host()->BoxParent() : nullptr;
 }
 
 std::string Title() {
-  return Application ? Application->Title : std::string();
+  return Host() ? Host()->BoxCaption() : std::string();
 }
 
 // A box opened while the application is ending would return at once, every time; the
 // handler that asked for it is unwound instead.
 void AbortIfTerminating() {
-  if (Application && Application->Terminated()) throw EAbort();
+  if (Host() && Host()->Ending()) throw EAbort();
 }
 
 // A window manager writes the caption in the box's title bar, often in bold, beside an

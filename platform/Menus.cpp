@@ -8,8 +8,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "desktop/MenuAccessible.h"
 #include "platform/Forms.h"
-#include "platform/MenuAccessible.h"
 
 namespace vcl {
 
@@ -155,7 +155,7 @@ void TMenuItem::SetCaption(const std::string& caption) {
 
 void TMenuItem::SetChecked(bool checked) {
   if (!action_->isCheckable()) {
-    ShowAsCheckItem(action_);
+    desktop::ShowAsCheckItem(action_);
     action_->setCheckable(true);
   }
   checked_ = checked;

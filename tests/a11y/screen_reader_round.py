@@ -129,10 +129,10 @@ def main():
 
     go = one('"Go" button', [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                              and n.name == "Go" and showing(n)])
-    # The words line is the label inside the panel; the other labels sit on the window.
+    # The words line is the label inside the panel, which reads as a panel of the window and
+    # not as a window of its own; the other labels sit on the window.
     words = one("label inside the words panel",
-                [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_FRAME
-                 and n.parent != window])
+                [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_PANEL])
     answer = one("answer box", [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and showing(n)
                                 and "EditableText" in pyatspi.utils.listInterfaces(n)])
     question = one("question label", [n for n in labels if n.name == "Read them, then answer the question."])

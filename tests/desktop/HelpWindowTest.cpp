@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "RealForm.h"
-#include "platform/HelpEngine.h"
+#include "desktop/HelpEngine.h"
 
 namespace velm::desktop {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   keys.PressAndWait("F10", Qt::Key_F10);
   keys.PressAndWait("Right", Qt::Key_Right);
   keys.PressAndWait("Return", Qt::Key_Return);
-  vcl::HelpWindow* help = vcl::Application->Help().Window();
+  ::desktop::HelpWindow* help = vcl::Application->Help().Window();
   ASSERT_NE(help, nullptr) << "no help window";
   ASSERT_TRUE(WaitUntil([&] { return help->isActiveWindow(); }));
   if (UnderWindowManager()) {
@@ -64,7 +64,7 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   ASSERT_EQ(close->text(), "Close");
   const QRect button = PixelsOnScreen(close);
   EXPECT_TRUE(screen.contains(button) && outer.contains(button)) << "the Close button is not on the screen";
-  QPointer<vcl::HelpWindow> open = help;
+  QPointer<::desktop::HelpWindow> open = help;
   ClickAt(button.center());
   EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); })) << "Close did not close it";
   // The round goes on, with the question still on view.

@@ -3,13 +3,13 @@
 // the screen would be; always inside the screen's area for windows.
 #include <gtest/gtest.h>
 
-#include "platform/HelpPlace.h"
+#include "desktop/HelpPlace.h"
 
 void PrintTo(const QRect& r, std::ostream* out) {
   *out << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
 }
 
-namespace vcl::test {
+namespace desktop::test {
 namespace {
 
 // The help window's own size, and the frame openbox puts around windows here.
@@ -113,4 +113,4 @@ TEST(HelpPlace, NeverLargerThanTheScreensAreaForWindows) {
 }
 
 }  // namespace
-}  // namespace vcl::test
+}  // namespace desktop::test

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "FormFixture.h"
-#include "platform/HelpEngine.h"
+#include "desktop/HelpEngine.h"
 
 namespace velm::test {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(Help, ContentsHandsAHelpFileItFindsToItsViewer) {
   file.close();
   const QString saved = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
-  vcl::HelpEngine& engine = vcl::Application->Help();
+  desktop::HelpEngine& engine = vcl::Application->Help();
   const auto saved_lookup = engine.registered_for;
   const auto saved_open_url = engine.open_url;
   engine.registered_for = [](const QString& type) {
@@ -151,7 +151,7 @@ struct Guide : Help {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(saved_folder);
   }
-  vcl::HelpWindow* Open() {
+  desktop::HelpWindow* Open() {
     form->menHelpContentsClick(nullptr);
     return vcl::Application->Help().Window();
   }
@@ -160,7 +160,7 @@ struct Guide : Help {
 };
 
 TEST_F(Guide, ShowsUnderTheLineAndScrollsByTheKeyboard) {
-  vcl::HelpWindow* window = Open();
+  desktop::HelpWindow* window = Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   EXPECT_TRUE(window->Line().startsWith("\"VELM.hlp\" was not found in the current folder ("));
@@ -332,7 +332,7 @@ TEST_F(Guide, ARoundGoesOnBehindIt) {
   form->Timer1.SetInterval(20);
   ShowActive();
   form->buGoClick(nullptr);
-  vcl::HelpWindow* window = Open();
+  desktop::HelpWindow* window = Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
