@@ -71,8 +71,8 @@ QRect PlaceHelpWindow(const HelpPlaceAsked& asked) {
   const QRect& available = asked.available;
   const QSize wanted = asked.wanted.grownBy(asked.frame);
   const QSize least = asked.least.grownBy(asked.frame);
-  const QRect program = asked.program.isEmpty() ? QRect(available.center(), QSize(1, 1))
-                                                : asked.program;
+  const QRect program =
+      asked.program.isEmpty() ? QRect(available.center(), QSize(1, 1)) : asked.program;
   const QRect keep = asked.keep_clear.isEmpty() ? program : asked.keep_clear;
 
   // Beside the program's window, on the side with more of the window's width.

@@ -78,21 +78,17 @@ void HelpWindow::PlaceBeside(const QWidget* program, const QRect& keep_clear) {
 // Once the line is in: how high it is depends on how it wraps.
 void HelpWindow::Place() {
   place_ = false;
-  const QWidget* program = program_;
-  const QRect& keep_clear = keep_clear_;
-  const QScreen* screen = program ? program->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen = program_ ? program_->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   // A new window gets the frame the program's window has; with no window manager, none.
-  QMargins frame;
-  const QWindow* handle = program ? program->windowHandle() : nullptr;
-  if (handle) frame = handle->frameMargins();
+  const QWindow* handle = program_ ? program_->windowHandle() : nullptr;
+  const QMargins frame = handle ? handle->frameMargins() : QMargins();
   const QRect available = screen->availableGeometry();
   // Where the window is only short of room in height, the line has its whole width.
   const int line_width = std::min(width(), available.width() - frame.left() - frame.right());
   const QSize least = LeastSize(line_width).boundedTo(size());
-  const QRect outer = PlaceHelpWindow({available,
-                                       handle ? handle->frameGeometry() : QRect(), keep_clear,
-                                       frame, size(), least});
+  const QRect outer = PlaceHelpWindow(
+      {available, handle ? handle->frameGeometry() : QRect(), keep_clear_, frame, size(), least});
   resize(outer.size().shrunkBy(frame));
   move(outer.topLeft());
 }

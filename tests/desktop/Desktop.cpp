@@ -170,9 +170,8 @@ Extents FrameExtents(QWidget* window) {
 }
 
 QRect OuterRectOnScreen(QWidget* window) {
-  const QString info =
-      Run("xwininfo", window ? QStringList{"-id", QString::number(window->winId())}
-                             : QStringList{"-root"});
+  const QString info = Run("xwininfo", window ? QStringList{"-id", QString::number(window->winId())}
+                                              : QStringList{"-root"});
   int x = 0, y = 0, width = -1, height = -1;
   for (const QString& line : info.split('\n')) {
     const QString item = line.trimmed();

@@ -191,7 +191,8 @@ TEST_F(Frame, BoxesShowTheirWholeCaptionAndNoMinimiseOrMaximiseButton) {
     EXPECT_EQ(box.motif[2].toUInt(&ok, 16) & (32u | 64u), 0u) << "asks for those buttons";
     // openbox keeps a minimise button whatever a window asks ("dont let mwm hints kill any
     // buttons", in its source), but offers no maximise for a window of fixed size.
-    EXPECT_FALSE(box.allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << box.allowed.join(' ').toStdString();
+    EXPECT_FALSE(box.allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ"))
+        << box.allowed.join(' ').toStdString();
     EXPECT_FALSE(box.allowed.contains("_NET_WM_ACTION_RESIZE"));
   }
 }

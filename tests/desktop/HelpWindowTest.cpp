@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include "RealForm.h"
 #include "desktop/HelpEngine.h"
 
@@ -47,11 +49,12 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   ASSERT_EQ(screen.size(), QSize(1024, 768));
   const QRect outer = OuterRectOnScreen(help);
   const QRect program = OuterRectOnScreen(f.Window());
-  const QRect read = PixelsOnScreen(f.paDispWords.Widget()) | PixelsOnScreen(f.laQuestion.Widget()) |
-                     PixelsOnScreen(f.eAns.Widget());
+  const QRect read = PixelsOnScreen(f.paDispWords.Widget()) |
+                     PixelsOnScreen(f.laQuestion.Widget()) | PixelsOnScreen(f.eAns.Widget());
   std::printf("scale %.2f: program %dx%d+%d+%d, words and question %dx%d+%d+%d, help %dx%d+%d+%d\n",
               scale, program.width(), program.height(), program.x(), program.y(), read.width(),
-              read.height(), read.x(), read.y(), outer.width(), outer.height(), outer.x(), outer.y());
+              read.height(), read.x(), read.y(), outer.width(), outer.height(), outer.x(),
+              outer.y());
   EXPECT_TRUE(screen.contains(outer)) << "the help window runs off the screen";
   EXPECT_FALSE(outer.intersects(read)) << "the help window covers the words or the question";
   // With scale 1, a screen of 1024 x 768 has room on either side of the program's window.
@@ -63,7 +66,8 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   ASSERT_NE(close, nullptr);
   ASSERT_EQ(close->text(), "Close");
   const QRect button = PixelsOnScreen(close);
-  EXPECT_TRUE(screen.contains(button) && outer.contains(button)) << "the Close button is not on the screen";
+  EXPECT_TRUE(screen.contains(button) && outer.contains(button))
+      << "the Close button is not on the screen";
   QPointer<::desktop::HelpWindow> open = help;
   ClickAt(button.center());
   EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); })) << "Close did not close it";

@@ -130,8 +130,8 @@ TEST_F(KeyboardBack, AfterEveryMessageBoxTheNextAnswerCounts) {
          ClickInTheMenu(f.menSetHead, f.menSetAllCAPS1);
        },
        Closing::ClickOk},
-      {"the reminder, for a key that is not y or n",
-       [&] { keys.PressAndWait("k", Qt::Key_K); }, Closing::Enter},
+      {"the reminder, for a key that is not y or n", [&] { keys.PressAndWait("k", Qt::Key_K); },
+       Closing::Enter},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);

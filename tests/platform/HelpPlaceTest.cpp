@@ -44,8 +44,7 @@ TEST(HelpPlace, OpensBesideTheProgramsWindowWhereTheScreenHasRoom) {
       // As much room on either side: right of it, narrower, and as high as fits.
       {"1024 x 768", {1024, 768}, 0, QRect(732, 183, 292, 585)},
       // On the side with more room.
-      {"1024 x 768, the window a little to the right", {1024, 768}, 10,
-       QRect(0, 183, 302, 585)},
+      {"1024 x 768, the window a little to the right", {1024, 768}, 10, QRect(0, 183, 302, 585)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +63,8 @@ TEST(HelpPlace, WithNoRoomBesideItLeavesTheWordsAndTheQuestionInView) {
   // the question, lower than the guide would like.
   const HelpPlaceAsked asked = OnAScreenOf({512, 384});
   const QRect placed = PlaceHelpWindow(asked);
-  EXPECT_EQ(placed, QRect(0, asked.keep_clear.bottom() + 1, 512, 384 - asked.keep_clear.bottom() - 1));
+  EXPECT_EQ(placed,
+            QRect(0, asked.keep_clear.bottom() + 1, 512, 384 - asked.keep_clear.bottom() - 1));
   EXPECT_TRUE(asked.available.contains(placed));
   EXPECT_EQ(Overlap(placed, asked.keep_clear), 0);
   EXPECT_GE(placed.height(), kLeast.height() + kFrame.top() + kFrame.bottom());
@@ -92,8 +92,7 @@ TEST(HelpPlace, WhereItMustCoverThemItCoversAsLittleAsAnyPlaceWould) {
     EXPECT_GT(covered, 0) << "a clear place was passed over";
     int least_covered = covered;
     for (int y = asked.available.top(); y + placed.height() - 1 <= asked.available.bottom(); ++y) {
-      for (int x = asked.available.left(); x + placed.width() - 1 <= asked.available.right();
-           ++x) {
+      for (int x = asked.available.left(); x + placed.width() - 1 <= asked.available.right(); ++x) {
         least_covered =
             std::min(least_covered, Overlap(QRect(QPoint(x, y), placed.size()), asked.keep_clear));
       }

@@ -285,7 +285,8 @@ TEST_F(Guide, GivesTheProgramsDefaultsAndLimits) {
     boxes.messages.clear();
     boxes.entries = {std::to_string(refused), std::to_string(accepted), "3000", "3"};
     ((*form).*command)(nullptr);
-    const bool drawn = boxes.messages.size() == 1 && boxes.entries.size() == 2 && held() == accepted;
+    const bool drawn =
+        boxes.messages.size() == 1 && boxes.entries.size() == 2 && held() == accepted;
     boxes.entries.clear();
     return drawn;
   };
@@ -318,7 +319,8 @@ TEST_F(Guide, GivesTheProgramsDefaultsAndLimits) {
   };
   for (const auto& fact : facts) {
     SCOPED_TRACE(fact.mark);
-    const QRegularExpression marked(QStringLiteral(R"(<span class="%1">(\d+)</span>)").arg(fact.mark));
+    const QRegularExpression marked(
+        QStringLiteral(R"(<span class="%1">(\d+)</span>)").arg(fact.mark));
     auto found = marked.globalMatch(html);
     ASSERT_TRUE(found.hasNext()) << "the guide gives no " << fact.mark;
     while (found.hasNext()) {
