@@ -37,10 +37,10 @@ class F10Menus : public QObject {
     if (QMenu* menu = items.front()->menu(); menu && !menu->actions().isEmpty()) {
       menu->setActiveAction(menu->actions().front());
     }
-    if (!open_) qApp->installEventFilter(this);
-    open_ = true;
+    // On the menus themselves, so that the keys reach the application's own filters first.
     for (QAction* item : items) {
       if (QMenu* menu = item->menu()) {
+        menu->installEventFilter(this);
         connect(menu, &QMenu::aboutToHide, this, &F10Menus::EndLater, Qt::UniqueConnection);
       }
     }
@@ -49,10 +49,6 @@ class F10Menus : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    if (!MenuOpen()) {
-      End();
-      return false;
-    }
     const auto* key = static_cast<QKeyEvent*>(event);
     auto* menu = qobject_cast<QMenu*>(watched);
     const int head = menu ? HeadOf(menu) : -1;
@@ -84,7 +80,6 @@ class F10Menus : public QObject {
     }
     return -1;
   }
-  bool OfTheBar(const QMenu* menu) const { return HeadOf(menu) >= 0; }
   // As Escape in one of its menus does: the menu closes, and the bar holds the keyboard
   // with the menu's head marked.
   static void BackToTheBar(QMenu* menu) {
@@ -93,7 +88,7 @@ class F10Menus : public QObject {
   }
   bool MenuOpen() const {
     const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return popup && OfTheBar(popup);
+    return popup && HeadOf(popup) >= 0;
   }
   // A menu closed by the mouse, or for one next to it (Left, Right): the F10 menus go on
   // as long as one of them is open.
@@ -103,12 +98,12 @@ class F10Menus : public QObject {
     });
   }
   void End() {
-    if (open_) qApp->removeEventFilter(this);
-    open_ = false;
+    for (QAction* item : bar_->actions()) {
+      if (QMenu* menu = item->menu()) menu->removeEventFilter(this);
+    }
   }
 
   QMenuBar* bar_;
-  bool open_ = false;
 };
 
 }  // namespace

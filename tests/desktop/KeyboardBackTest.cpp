@@ -8,6 +8,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "RealForm.h"
 
 namespace velm::desktop {
@@ -30,6 +34,15 @@ struct KeyboardBack : RealForm {
     keys.PressAndWait(yes ? "y" : "n", yes ? Qt::Key_Y : Qt::Key_N);
     EXPECT_EQ(form->State().NumDone, done + 1) << "the answer was not counted";
     EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
+  }
+
+  // Keys pressed one after the other on the real keyboard, each waited for.
+  void Press(const std::vector<const char*>& names) {
+    static const std::map<std::string, int> qt_keys = {
+        {"alt", Qt::Key_Alt},       {"F10", Qt::Key_F10},       {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"k", Qt::Key_K}};
+    for (const char* name : names) keys.PressAndWait(name, qt_keys.at(name));
   }
 
   QMenuBar* Bar() const { return form->Window()->menuBar(); }
@@ -67,71 +80,45 @@ TEST_F(KeyboardBack, AfterEveryMessageBoxTheNextAnswerCounts) {
   TVELMf1& f = *form;
   const struct {
     const char* how;
-    std::function<void()> open;
+    std::vector<const char*> keys;  // none: by the mouse
+    std::function<void()> click;
     Closing closing;
   } ways[] = {
-      {"SPECIAL by Alt, Left and Enter",
-       [&] {
-         keys.PressAndWait("alt", Qt::Key_Alt);
-         keys.PressAndWait("Left", Qt::Key_Left);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
-       Closing::Enter},
+      {"SPECIAL by Alt, Left and Enter", {"alt", "Left", "Return"}, {}, Closing::Enter},
       {"SPECIAL by Alt, Left and Enter, closed with Escape",
-       [&] {
-         keys.PressAndWait("alt", Qt::Key_Alt);
-         keys.PressAndWait("Left", Qt::Key_Left);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
+       {"alt", "Left", "Return"},
+       {},
        Closing::Escape},
-      {"SPECIAL by F10, Left and Enter",
-       [&] {
-         keys.PressAndWait("F10", Qt::Key_F10);
-         keys.PressAndWait("Left", Qt::Key_Left);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
-       Closing::Escape},
-      {"SPECIAL by the mouse", [&] { ClickOnTheBar(f.menSpec); }, Closing::ClickOk},
-      {"SPECIAL by the mouse, closed with Enter", [&] { ClickOnTheBar(f.menSpec); },
+      {"SPECIAL by F10, Left and Enter", {"F10", "Left", "Return"}, {}, Closing::Escape},
+      {"SPECIAL by the mouse", {}, [&] { ClickOnTheBar(f.menSpec); }, Closing::ClickOk},
+      {"SPECIAL by the mouse, closed with Enter",
+       {},
+       [&] { ClickOnTheBar(f.menSpec); },
        Closing::Enter},
       {"About by F10, Right, Down and Enter",
-       [&] {
-         keys.PressAndWait("F10", Qt::Key_F10);
-         keys.PressAndWait("Right", Qt::Key_Right);
-         keys.PressAndWait("Down", Qt::Key_Down);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
+       {"F10", "Right", "Down", "Return"},
+       {},
        Closing::Enter},
       {"About by Alt, Right, Down, Down and Enter",
-       [&] {
-         keys.PressAndWait("alt", Qt::Key_Alt);
-         keys.PressAndWait("Right", Qt::Key_Right);
-         keys.PressAndWait("Down", Qt::Key_Down);
-         keys.PressAndWait("Down", Qt::Key_Down);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
+       {"alt", "Right", "Down", "Down", "Return"},
+       {},
        Closing::ClickOk},
       {"About by the mouse",
+       {},
        [&] {
          ClickOnTheBar(f.menHelp1);
          ClickInTheMenu(f.menHelp1, f.menHelpAbout);
        },
        Closing::Escape},
-      {"All CAPS by F10, Up and Enter",
-       [&] {
-         keys.PressAndWait("F10", Qt::Key_F10);
-         keys.PressAndWait("Up", Qt::Key_Up);
-         keys.PressAndWait("Return", Qt::Key_Return);
-       },
-       Closing::Enter},
+      {"All CAPS by F10, Up and Enter", {"F10", "Up", "Return"}, {}, Closing::Enter},
       {"All CAPS by the mouse",
+       {},
        [&] {
          ClickOnTheBar(f.menSetHead);
          ClickInTheMenu(f.menSetHead, f.menSetAllCAPS1);
        },
        Closing::ClickOk},
-      {"the reminder, for a key that is not y or n", [&] { keys.PressAndWait("k", Qt::Key_K); },
-       Closing::Enter},
+      {"the reminder, for a key that is not y or n", {"k"}, {}, Closing::Enter},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
@@ -140,7 +127,11 @@ TEST_F(KeyboardBack, AfterEveryMessageBoxTheNextAnswerCounts) {
       EXPECT_NE(qobject_cast<QMessageBox*>(open), nullptr);
       Close(open, way.closing);
     });
-    way.open();
+    if (way.click) {
+      way.click();
+    } else {
+      Press(way.keys);
+    }
     ASSERT_TRUE(WaitUntil([&] { return box.Opened() == 1 && !QApplication::activeModalWidget(); }))
         << "no box opened and closed";
     ASSERT_TRUE(WaitUntil([&] { return f.Window()->isActiveWindow(); }))
