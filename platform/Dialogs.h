@@ -4,11 +4,11 @@
 
 #include <QString>
 
-class QDialog;
-
 #include <functional>
 #include <optional>
 #include <string>
+
+class QDialog;
 
 namespace vcl {
 
@@ -23,9 +23,10 @@ void ShowMessage(const std::string& text);
 std::string InputBox(const std::string& caption, const std::string& prompt,
                      const std::string& default_text);
 
-// Runs a modal box over the program's window: with no minimise or maximise button, wide
-// enough for the window manager to write its whole caption, and, once it is closed, the
-// keyboard back in that window where it was. Gives back what exec() gives.
+// Runs a modal box, over the program's window or in the middle of the screen: with no
+// minimise or maximise button, wide enough for the window manager to write its whole
+// caption, and, once it is closed, the keyboard back in the window that had it, where it
+// was. Gives back what exec() gives.
 enum class BoxPlace { OverTheWindow, ScreenCentre };
 int RunBox(QDialog& box, BoxPlace place = BoxPlace::OverTheWindow);
 
