@@ -73,9 +73,13 @@ def value_label_under(caption, labels):
 
 
 def help_window(app):
-    """The frame named "VELM Help" that shows, if one does."""
-    return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
-                 and f.name == "VELM Help" and showing(f)), None)
+    """The frame named "VELM Help" that shows, if one does. A window that closes while it
+    is being read is no longer there."""
+    try:
+        return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
+                     and f.name == "VELM Help" and showing(f)), None)
+    except GLib.GError:
+        return None
 
 
 def read_help(app, menu_items):
