@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/HelpPlace.h"
 
@@ -83,7 +84,12 @@ void HelpWindow::Place() {
   // A new window gets the frame the program's window has; with no window manager, none.
   const QWindow* handle = program_ ? program_->windowHandle() : nullptr;
   const QMargins frame = handle ? handle->frameMargins() : QMargins();
-  const QRect available = screen->availableGeometry();
+  // At a scale of 1.5, say, the frame's pixels come back rounded to whole pixels of the
+  // program's own, and a window set flush with the screen's edge may overrun it by one of
+  // the screen's pixels: the last one is left alone.
+  const qreal ratio = screen->devicePixelRatio();
+  const int spare = ratio == std::floor(ratio) ? 0 : 1;
+  const QRect available = screen->availableGeometry().adjusted(0, 0, -spare, -spare);
   // Where the window is only short of room in height, the line has its whole width.
   const int line_width = std::min(width(), available.width() - frame.left() - frame.right());
   const QSize least = LeastSize(line_width).boundedTo(size());
