@@ -52,9 +52,17 @@ QString HelpEngine::Report() const {
   return window_ && window_->isVisible() ? window_->Line() : QString();
 }
 
+void HelpEngine::KeepInView(QWidget* program, std::function<QRect()> part) {
+  program_ = program;
+  keep_in_view_ = std::move(part);
+}
+
 void HelpEngine::ShowOwnWindow(const QString& file_name, const QString& line) {
   // Built on first use only: nothing of it costs the program's start-up.
-  if (!window_) window_ = new HelpWindow(window_title, GuideFor(file_name));
+  if (!window_) {
+    window_ = new HelpWindow(window_title, GuideFor(file_name));
+    window_->PlaceBeside(program_, program_ && keep_in_view_ ? keep_in_view_() : QRect());
+  }
   window_->ShowInFront(line);
 }
 

@@ -46,6 +46,10 @@ class HelpEngine {
   // The folders looked in, in order.
   static std::vector<HelpFolder> Folders();
 
+  // The program's window, which the engine's window opens beside, and the part of it, in
+  // screen coordinates, that the engine's window is to leave in view where it can.
+  void KeepInView(QWidget* program, std::function<QRect()> part);
+
   // Which desktop entry shows a MIME type, and how a file goes to it; tests replace both.
   ApplicationLookup registered_for;
   std::function<bool(const QUrl&)> open_url;
@@ -55,6 +59,8 @@ class HelpEngine {
 
   QString opened_;
   QPointer<HelpWindow> window_;
+  QPointer<QWidget> program_;
+  std::function<QRect()> keep_in_view_;
 };
 
 }  // namespace desktop

@@ -110,7 +110,7 @@ void TApplication::ShowException(const std::exception& error) {
   QMessageBox box(QMessageBox::Critical, ToQString(Title), LinesForQt(error.what()),
                   QMessageBox::Ok, main_form_ ? main_form_->Window() : nullptr);
   box.setTextFormat(Qt::PlainText);
-  box.exec();
+  RunBox(box);
 }
 
 void TApplication::FreeForms() {

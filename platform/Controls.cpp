@@ -26,6 +26,10 @@ void TControl::SetAccessibleDescription(const std::string& description) {
   widget_->setAccessibleDescription(ToQString(description));
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQString(name));
+}
+
 void TControl::ReleaseFocus() {
   // A control can hold its window's focus while the window is not active yet: a button
   // pressed with the mouse takes it on the press, and under X11 the click that activates

@@ -42,6 +42,8 @@ class TControl : public TObject {
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   virtual void SetBounds(int left, int top, int width, int height);
+  // The control's rectangle in screen coordinates.
+  QRect ScreenRect() const { return {widget_->mapToGlobal(QPoint(0, 0)), widget_->size()}; }
 
   // The control's own flag; it shows only while its parents show too.
   bool Visible() const { return visible_; }
@@ -64,6 +66,9 @@ class TControl : public TObject {
   // What a screen reader says the control is for, besides its name (a label's name is
   // its shown text, which this leaves alone).
   void SetAccessibleDescription(const std::string& description);
+  // The name a screen reader calls a control by that shows no caption of its own (an
+  // edit box); a label or a button is called by what it shows.
+  void SetAccessibleName(const std::string& name);
 
   QWidget* Widget() const { return widget_; }
   TControlOwner* Owner() const { return owner_; }

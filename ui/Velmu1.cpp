@@ -48,7 +48,8 @@ void TVELMf1::LayOut() {
   laQuestion.SetBounds(80, 96, 280, 16);
   eAns.SetBounds(368, 92, 25, 24);
   eAns.SetTabOrder(4);
-  eAns.SetAccessibleDescription("Answer: type y if the word was shown, n if not");
+  eAns.SetAccessibleName("Answer");
+  eAns.SetAccessibleDescription("Type y if the word was shown, n if not");
 
   const struct {
     vcl::TLabel& label;
@@ -165,6 +166,10 @@ void TVELMf1::PrepareWindow() {
   vcl::Application->Title = "VELM";
   vcl::Application->HelpFile = "VELM.hlp";
   vcl::Application->HelpTitle = "VELM Help";
+  // The help window leaves the words and the question in view where the screen has room.
+  vcl::Application->Help().KeepInView(Window(), [this] {
+    return paDispWords.ScreenRect() | laQuestion.ScreenRect() | eAns.ScreenRect();
+  });
   laCopyright.SetLeft(0);
 }
 

@@ -270,6 +270,66 @@ TEST_F(Guide, QuotesTheProgramsTextsExactly) {
   }
 }
 
+// The numbers the guide gives for the settings and the round, each marked with a class of
+// its own, are what the program does: the first value of a setting, the first it accepts
+// and the one below it that it refuses, the size of the word list, the answers in a round.
+TEST_F(Guide, GivesTheProgramsDefaultsAndLimits) {
+  QFile source(":/help/VELM.html");
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(source.readAll());
+  vcl::ScopedDialogSeam seam(boxes.Seam());
+  // Whether the command, given `refused` and then `accepted`, refuses the one and keeps the
+  // other; a value it surely takes ends its loop where it does not.
+  auto draws_the_line = [&](void (TVELMf1::*command)(vcl::TObject*), int refused, int accepted,
+                            const std::function<int()> held) {
+    boxes.messages.clear();
+    boxes.entries = {std::to_string(refused), std::to_string(accepted), "3000", "3"};
+    ((*form).*command)(nullptr);
+    const bool drawn =
+        boxes.messages.size() == 1 && boxes.entries.size() == 2 && held() == accepted;
+    boxes.entries.clear();
+    return drawn;
+  };
+  const auto view_time = [&] { return static_cast<int>(form->Timer1.Interval()); };
+  const auto words = [&] { return static_cast<int>(form->State().WordsPerSet); };
+  const auto answers_in_a_round = [&] {
+    form->buGoClick(nullptr);
+    int answers = 0;
+    while (form->State().RoundRunning && answers < 1000) {
+      form->Timer1Timer(nullptr);
+      form->eAns.SetText("y");
+      ++answers;
+    }
+    return answers;
+  };
+  const struct {
+    const char* mark;
+    std::function<bool(int)> holds;
+  } facts[] = {
+      {"view-time-default", [&](int v) { return view_time() == v; }},
+      {"words-default", [&](int v) { return words() == v; }},
+      {"list-size", [&](int v) { return form->Memo1.Lines.Count() == v; }},
+      {"view-time-least",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetTimeToViewClick, v - 1, v, view_time); }},
+      {"words-least",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetWordsPerSet1Click, v - 1, v, words); }},
+      {"words-most",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetWordsPerSet1Click, v + 1, v, words); }},
+      {"round-length", [&](int v) { return answers_in_a_round() == v; }},
+  };
+  for (const auto& fact : facts) {
+    SCOPED_TRACE(fact.mark);
+    const QRegularExpression marked(
+        QStringLiteral(R"(<span class="%1">(\d+)</span>)").arg(fact.mark));
+    auto found = marked.globalMatch(html);
+    ASSERT_TRUE(found.hasNext()) << "the guide gives no " << fact.mark;
+    while (found.hasNext()) {
+      const int value = found.next().captured(1).toInt();
+      EXPECT_TRUE(fact.holds(value)) << "the guide says " << value;
+    }
+  }
+}
+
 TEST_F(Guide, ARoundGoesOnBehindIt) {
   form->Timer1.SetInterval(20);
   ShowActive();
