@@ -170,7 +170,8 @@ void WaylandFrames::BeforeHandOver(Shown what) {
   handing_over_ = true;
   if (Ask(true, what)) return;
   // No surface to show it on: told once the hand-over is done, as an answer would be.
-  QMetaObject::invokeMethod(this, [this, what] { sink_.Discarded(what); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, what] { sink_.Discarded(what); }, Qt::QueuedConnection);
 }
 
 bool WaylandFrames::eventFilter(QObject*, QEvent* event) {

@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FramePacer.h"
 #include "desktop/FrameSource.h"
+#include "platform/FramePacer.h"
 
 class QWidget;
 
