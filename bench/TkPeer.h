@@ -73,7 +73,8 @@ class TkPeer {
 
   // Shows and hides the words `sets` times; false if the peer did not finish them.
   bool Run(int sets, int view_ms) {
-    const std::string command = "run " + std::to_string(sets) + " " + std::to_string(view_ms) + "\n";
+    const std::string command =
+        "run " + std::to_string(sets) + " " + std::to_string(view_ms) + "\n";
     return ready_ && Send(command) && (ready_ = Await("done", 10000 + sets * (view_ms + 100)));
   }
 
@@ -99,7 +100,8 @@ class TkPeer {
         if (line == word) return true;
         continue;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
       pollfd fd{from_, POLLIN, 0};
       if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
       char buffer[256];

@@ -24,10 +24,6 @@
 #include <string>
 #include <thread>
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "OutsideMeter.h"
 #include "PaintClock.h"
 #include "Stats.h"
@@ -156,49 +152,30 @@ std::vector<Span> RunBaseline(QLabel* label, int view_ms, int sets) {
   return exposures;
 }
 
-// Keeps every core busy for as long as it lives (and never longer than a few minutes).
+// Keeps every core busy for as long as it lives (and never longer than a quarter of an hour).
 class Load {
  public:
   Load() {
-    n_ = std::max(1u, std::thread::hardware_concurrency());
-    if (const char* e = std::getenv("VELM_BENCH_LOAD_N")) n_ = std::atoi(e);
-    const char* kind = std::getenv("VELM_BENCH_LOAD");
-    if (kind && std::string(kind) == "session") {
-      pid_ = fork();
-      if (pid_ == 0) {
-        setsid();
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        std::vector<std::thread> threads;
-        for (unsigned i = 1; i < n_; ++i) threads.emplace_back([] { Spin(nullptr); });
-        Spin(nullptr);
-        _exit(0);
-      }
-      return;
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i) {
+      threads_.emplace_back([this] {
+        const auto give_up = Clock::now() + std::chrono::minutes(15);
+        volatile double x = 1;
+        while (!stop_ && Clock::now() < give_up) {
+          for (int k = 0; k < 10000; ++k) x = x * 1.0000001 + 1e-9;
+        }
+      });
     }
-    for (unsigned i = 0; i < n_; ++i) threads_.emplace_back([this] { Spin(&stop_); });
   }
   ~Load() {
     stop_ = true;
     for (auto& t : threads_) t.join();
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
   }
-  std::size_t Threads() const { return n_; }
+  std::size_t Threads() const { return threads_.size(); }
 
  private:
-  static void Spin(std::atomic<bool>* stop) {
-    const auto give_up = Clock::now() + std::chrono::minutes(15);
-    volatile double x = 1;
-    while (!(stop && *stop) && Clock::now() < give_up) {
-      for (int k = 0; k < 10000; ++k) x = x * 1.0000001 + 1e-9;
-    }
-  }
   std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;
-  unsigned n_ = 0;
-  pid_t pid_ = -1;
 };
 
 void PrintRow(const char* who, const char* where, int view_ms, const std::vector<double>& errors) {
@@ -292,16 +269,7 @@ std::string LoadAverage() {
 void ComparePeers(const std::vector<Peer>& peers, const char* condition) {
   std::printf("interleaved on the screen, %s (load %s): exposure - view time (ms)\n", condition,
               LoadAverage().c_str());
-  std::vector<PeerSeries> series(std::begin(kPeerSeries), std::end(kPeerSeries));
-  if (const char* e = std::getenv("VELM_BENCH_PEER_SERIES")) {
-    series.clear();
-    int a, b, c, n;
-    for (const char* p = e; std::sscanf(p, "%d:%d:%d%n", &a, &b, &c, &n) == 3; p += n + (p[n] == ',')) {
-      series.push_back({a, b, c});
-      if (!p[n]) break;
-    }
-  }
-  for (const PeerSeries& s : series) {
+  for (const PeerSeries& s : kPeerSeries) {
     std::vector<std::vector<double>> errors(peers.size());
     for (int done = 0, turn = 0; done < s.sets; done += s.block, ++turn) {
       const int sets = std::min(s.block, s.sets - done);

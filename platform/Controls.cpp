@@ -1,7 +1,9 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
+#include <QWindow>
 
 #include "platform/Forms.h"
 
@@ -29,16 +31,40 @@ void TControl::SetAccessibleDescription(const std::string& description) {
   widget_->setAccessibleDescription(ToQString(description));
 }
 
+namespace {
+
+// Waits until the window system has taken what was just painted on the window. Qt's X11
+// backing store hands the pixels over in memory shared with the X server and, before it
+// paints there again, asks the server whether it has read them: a round trip that would
+// otherwise open the next paint, the very moment the words are to leave the screen, and
+// that a busy machine can stretch to milliseconds. Opening and closing a paint of the
+// backing store here, drawing nothing, makes that round trip now. It also lets the X
+// server run at once rather than after the rest of this turn of the event loop: woken by
+// the new pixels, it often waits for this very processor. A translucent window would have
+// its pixels cleared by the empty paint, and is synced instead.
+void AwaitWindowSystem(QWidget* window) {
+  QBackingStore* store = window->backingStore();
+  const QWindow* handle = window->windowHandle();
+  if (store && handle && !handle->format().hasAlpha() &&
+      QGuiApplication::platformName() == QLatin1String("xcb")) {
+    store->beginPaint(QRegion(window->rect()));
+    store->endPaint();
+    return;
+  }
+  QGuiApplication::sync();
+}
+
+}  // namespace
+
 std::chrono::steady_clock::time_point TControl::Repaint() {
   // QWidget::repaint() waits like update() when the widget is already marked for
   // painting, as a new caption has just done; asking the window to bring its backing
   // store up to date paints everything marked, now.
+  QWidget* window = widget_->window();
   QEvent update(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(widget_->window(), &update);
+  QCoreApplication::sendEvent(window, &update);
   const auto handed_over = std::chrono::steady_clock::now();
-  // The X server, woken by the new pixels, often waits for this very processor: the
-  // round trip lets it run now rather than after the rest of this turn of the event loop.
-  QGuiApplication::sync();
+  AwaitWindowSystem(window);
   return handed_over;
 }
 
