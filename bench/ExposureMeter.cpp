@@ -3,8 +3,12 @@
 // blank colour) and words (any other pixel), and every change of the words shown. In
 // launch mode it starts a program and times launch to the first changed pixel.
 //
-//   exposure_meter -d :1 -r X,Y,W,H [-b RRGGBB] [-t SECONDS]
-//   exposure_meter -d :1 -r X,Y,W,H -L [-S SETTLE_MS] -- PROGRAM [ARGS...]
+//   exposure_meter [-d DISPLAY] -r X,Y,W,H [-b RRGGBB] [-t SECONDS]
+//   exposure_meter [-d DISPLAY] -L [-S SETTLE_MS] PROGRAM [ARGS...]
+//
+// The display is $DISPLAY unless -d names one; the blank colour is efefef unless -b
+// gives another; watch mode runs until it is ended unless -t gives its length, and
+// launch mode waits SETTLE_MS (300) after the first pixel before it ends the program.
 //
 // Watch mode prints one line per event, as soon as it is seen:
 //   words  T_NS UNC_NS     the rectangle went from blank to words

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "PaintClock.h"
+#include "Spawn.h"
 
 namespace bench {
 
@@ -39,18 +40,10 @@ class OutsideMeter {
                   widget->height());
     std::snprintf(blank, sizeof blank, "%06x",
                   widget->palette().color(QPalette::Window).rgb() & 0xffffff);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      close(fds[1]);
-      execl(meter.c_str(), meter.c_str(), "-r", rect, "-b", blank, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    fd_ = fds[0];
+    const Spawned child = Spawn({meter, "-r", rect, "-b", blank});
+    if (child.pid < 0) return;
+    pid_ = child.pid;
+    fd_ = child.out;
     fcntl(fd_, F_SETFL, O_NONBLOCK);
     // For checking the meter against another one watching the same rectangle.
     std::fprintf(stderr, "exposure meter: -r %s -b %s\n", rect, blank);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Spawn.h"
 #include "Stats.h"
 
 namespace {
@@ -27,27 +28,20 @@ struct Sample {
   double peak_mb = -1;
 };
 
+// The probe writes its byte to its standard output, the pipe.
 Sample RunProbe(const std::string& probe, const char* mode) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
   const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execl(probe.c_str(), probe.c_str(), mode, fd.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
+  const bench::Spawned child = bench::Spawn({probe, mode, "1"});
+  if (child.pid < 0) return {};
   Sample s;
   char byte;
-  if (read(fds[0], &byte, 1) == 1) {
+  if (read(child.out, &byte, 1) == 1) {
     s.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   }
-  close(fds[0]);
+  close(child.out);
   int status = 0;
   struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
+  wait4(child.pid, &status, 0, &usage);
   s.peak_mb = usage.ru_maxrss / 1024.0;
   return s;
 }
@@ -57,22 +51,10 @@ Sample RunProbe(const std::string& probe, const char* mode) {
 Sample RunMeter(const std::string& meter, const std::vector<std::string>& program) {
   std::vector<std::string> words = {meter, "-L"};
   words.insert(words.end(), program.begin(), program.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();  // no shell: the paths are passed as they are
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
+  const bench::Spawned child = bench::Spawn(words);
+  if (child.pid < 0) return {};
   Sample s;
-  FILE* out = fdopen(fds[0], "r");
+  FILE* out = fdopen(child.out, "r");
   char line[256];
   while (out && std::fgets(line, sizeof line, out)) {
     double ms, unc;
@@ -81,7 +63,7 @@ Sample RunMeter(const std::string& meter, const std::vector<std::string>& progra
     if (std::sscanf(line, "peak_rss_kb %ld", &kb) == 1) s.peak_mb = kb / 1024.0;
   }
   if (out) std::fclose(out);
-  waitpid(pid, nullptr, 0);
+  waitpid(child.pid, nullptr, 0);
   return s;
 }
 

@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Application.h"
+#include "app/Program.h"
 #include "ui/Velmu1.h"
-#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -48,10 +47,8 @@ int main(int argc, char** argv) {
     label.show();
     return app.exec();
   }
-  vcl::TApplication application;
-  application.DesktopEntry = VELM_APP_ID;  // as the program block does
-  application.Icon = velm::WindowIcon();
-  application.CreateForm(velm::VELMf1);
+  vcl::TApplication application(velm::kProgramName);
+  velm::CreateMainForm(application);
   FirstPaint probe(velm::VELMf1->laCopyright.Widget(), fd);
   return application.Run();
 }

@@ -28,7 +28,7 @@
 #include "PaintClock.h"
 #include "Stats.h"
 #include "TkPeer.h"
-#include "platform/Application.h"
+#include "app/Program.h"
 #include "ui/Velmu1.h"
 
 namespace bench {
@@ -85,18 +85,21 @@ FormRun RunForm(velm::TVELMf1& form, int view_ms, int sets) {
   std::mt19937 gen(view_ms);
   bool on_view = false;
   Clock::time_point shown;
-  const QString complete = "Congratulations! You have completed a round.";
-  const QString waiting = "HERE, some words will appear briefly.";  // the window's first paint
 
+  // Where the round stands tells what a paint shows: outside a round, the words line
+  // holds the window's first text or the round's end, never a set.
   paints.on_paint = [&](const PaintClock::Paint& p) {
-    if (p.text == complete) {  // the round is over: the learner starts the next
+    const velm::ExerciseState& round = form.State();
+    if (!round.RoundRunning) {
+      if (round.NumDone < velm::RoundLength) return;
+      // The round is over: the learner starts the next.
       QTimer::singleShot(10, [&form, &keys] {
         keys.pending = false;  // no answer waits for the first set of a round
         form.buGoClick(nullptr);
       });
       return;
     }
-    if (!p.text.isEmpty() && p.text != waiting && !on_view) {
+    if (!p.text.isEmpty() && !on_view) {
       on_view = true;
       shown = p.at;
       if (keys.pending) run.latencies.push_back(Ms(p.at - keys.last));
@@ -293,7 +296,7 @@ void ComparePeers(const std::vector<Peer>& peers, const char* condition) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::signal(SIGPIPE, SIG_IGN);  // a peer that has gone is reported, not fatal
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
   form.Show();

@@ -22,13 +22,20 @@ class Exercise {
   ExerciseState& State() { return state_; }
   const ExerciseState& State() const { return state_; }
 
+  // Start-up, once a run: the record gets its start values and the word list its words.
+  // `prepare_window` runs while FormReady is still false, so that a tick handled then asks
+  // for no focus; FormReady turns true once everything else is done.
+  void StartUp(const std::function<void()>& prepare_window = {});
+  // The words per set that a settings command accepted (2 to 5).
+  void SetWordsPerSet(std::uint8_t words) { state_.WordsPerSet = words; }
+
   void FillWordList();
   void DrawSet();
   void JudgeAnswer(const std::string& answer);
 
-  // Round flow; each is the body of the window event of the same name.
+  // Round flow; each is the body of the window event of the same name. Restart is the
+  // form's: it runs Go.
   void buGoClick();
-  void buRestartClick();
   void Timer1Timer();
   void eAnsChange();
 

@@ -10,7 +10,7 @@ namespace velm {
 enum class Label { RightWrong, DispWords, Question, NumDone, PercentRight, Debug, Debug2 };
 
 // Font colours of the status line.
-enum class StatusColour { Green, Red, Black };
+enum class StatusColour { Green, Red };
 
 class ExerciseDisplay {
  public:
@@ -36,7 +36,6 @@ class ExerciseDisplay {
   // The word list, one word a line, indexed from 0.
   virtual void ClearWordList() = 0;
   virtual void AddWordListLine(const std::string& word) = 0;
-  virtual int WordListCount() const = 0;
   virtual std::string WordListLine(int index) const = 0;
 
   virtual bool AllCapsChecked() const = 0;

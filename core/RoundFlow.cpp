@@ -22,10 +22,6 @@ void Exercise::buGoClick() {
   display_.SetViewTimerEnabled(true);
 }
 
-void Exercise::buRestartClick() {
-  buGoClick();
-}
-
 void Exercise::Timer1Timer() {
   display_.SetViewTimerEnabled(false);
   display_.SetCaption(Label::DispWords, "");

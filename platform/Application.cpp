@@ -7,10 +7,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "desktop/EndRequests.h"
+#include "desktop/Style.h"
 #include "platform/Dialogs.h"
-#include "platform/EndRequests.h"
-#include "platform/HelpEngine.h"
-#include "platform/Style.h"
 
 namespace vcl {
 
@@ -54,16 +53,19 @@ class IconAfterFirstPaint : public QObject {
 
 }  // namespace
 
-TApplication::TApplication() : qt_(argc_, argv_) {
+TApplication::TApplication(const std::string& program_name)
+    : arg0_(program_name), argv_{arg0_.data(), nullptr}, qt_(argc_, argv_) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main form's closing ends the run
-  QApplication::setStyle(new TStyle);
+  QApplication::setStyle(new desktop::Style);
   fonts_.Wait();
   Application = this;
+  SetHost(this);
 }
 
 TApplication::~TApplication() {
   FreeForms();
   help_.reset();
+  if (Host() == this) SetHost(nullptr);
   if (Application == this) Application = nullptr;
 }
 
@@ -80,7 +82,7 @@ int TApplication::Run() {
     if (!DesktopEntry.empty()) QGuiApplication::setDesktopFileName(ToQString(DesktopEntry));
     IconAfterFirstPaint icon(main_form_->Window(), Icon);
     main_form_->Show();
-    EndRequests from_outside([this] { Terminate(); });
+    desktop::EndRequests from_outside([this] { Terminate(); });
     code = QApplication::exec();
   }
   if (!HelpFile.empty()) HelpCommand(HELP_QUIT, 0);
@@ -94,11 +96,13 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::HelpCommand(unsigned command, std::intptr_t data) {
-  return Help().WinHelp(HelpFile, command, data);
+  desktop::HelpEngine& engine = Help();
+  engine.window_title = ToQString(HelpTitle);
+  return engine.WinHelp(ToQString(HelpFile), command, data);
 }
 
-HelpEngine& TApplication::Help() {
-  if (!help_) help_ = std::make_unique<HelpEngine>();
+desktop::HelpEngine& TApplication::Help() {
+  if (!help_) help_ = std::make_unique<desktop::HelpEngine>();
   return *help_;
 }
 
@@ -106,7 +110,7 @@ void TApplication::ShowException(const std::exception& error) {
   QMessageBox box(QMessageBox::Critical, ToQString(Title), LinesForQt(error.what()),
                   QMessageBox::Ok, main_form_ ? main_form_->Window() : nullptr);
   box.setTextFormat(Qt::PlainText);
-  box.exec();
+  RunBox(box);
 }
 
 void TApplication::FreeForms() {
@@ -114,20 +118,13 @@ void TApplication::FreeForms() {
   while (!forms_.empty()) forms_.pop_back();
 }
 
-void RunGuarded(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EAbort&) {
-    // silent by design
-  } catch (const std::exception& error) {
-    if (Application) Application->ShowException(error);
-  } catch (...) {
-    if (Application) Application->ShowException(std::runtime_error("Unknown error"));
-  }
+QWidget* TApplication::BoxParent() const {
+  return main_form_ ? main_form_->Window() : nullptr;
 }
 
-void FireEvent(const TNotifyEvent& handler, TObject* sender) {
-  if (handler) RunGuarded([&] { handler(sender); });
+// Closing the main form ends the application.
+void TApplication::FormClosed(TForm& form) {
+  if (&form == main_form_) Terminate();
 }
 
 }  // namespace vcl

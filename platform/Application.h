@@ -1,6 +1,6 @@
 // The application object: owns the Qt application and the forms, runs the event loop,
-// ends it on request, shows uncaught errors, and passes help requests to the help
-// engine. One exists per run, reachable as Application.
+// ends it on request, shows uncaught errors, and passes help requests to the desktop's
+// help engine. One exists per run, reachable as Application, and is the kit's host.
 #pragma once
 
 #include <QApplication>
@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/FontConfigReader.h"
+#include "desktop/FontConfigReader.h"
+#include "desktop/HelpEngine.h"
 #include "platform/Forms.h"
+#include "platform/Host.h"
 
 namespace vcl {
 
-// Help engine commands.
-constexpr unsigned HELP_QUIT = 2;
-constexpr unsigned HELP_CONTENTS = 3;
-
-class HelpEngine;
+using desktop::HELP_CONTENTS;
+using desktop::HELP_QUIT;
 
 // One size of an icon: Size x Size pixels, premultiplied 32-bit ARGB, row after row from
 // the top. The pixels are the caller's and must outlive the application.
@@ -29,16 +28,19 @@ struct TIconImage {
   const std::uint32_t* Pixels;
 };
 
-class TApplication {
+class TApplication : private THost {
  public:
-  // Qt is given no command line of the user's: the program reads none.
-  TApplication();
-  ~TApplication();
+  // Qt is given no command line of the user's, which the program does not read: only
+  // the name the program runs under, from which X11 takes the window class.
+  explicit TApplication(const std::string& program_name);
+  ~TApplication() override;
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
   std::string Title;
   std::string HelpFile;
+  // The title of the help engine's own window.
+  std::string HelpTitle;
   // The id of the program's desktop entry (its file name without ".desktop"), by which
   // the desktop matches the program's windows to its menu entry and icon.
   std::string DesktopEntry;
@@ -64,7 +66,7 @@ class TApplication {
 
   // Passes a help command for HelpFile to the help engine; false when it could not act.
   bool HelpCommand(unsigned command, std::intptr_t data);
-  HelpEngine& Help();
+  desktop::HelpEngine& Help();
 
   // The error box for an error no handler caught.
   void ShowException(const std::exception& error);
@@ -75,14 +77,20 @@ class TApplication {
   void AddForm(std::unique_ptr<TForm> form);
   void FreeForms();
 
-  FontConfigReader fonts_;  // before qt_: reads while Qt connects to the display
+  QWidget* BoxParent() const override;
+  std::string BoxCaption() const override { return Title; }
+  bool Ending() const override { return terminated_; }
+  void FormClosed(TForm& form) override;
+  void ShowUncaught(const std::exception& error) override { ShowException(error); }
+
+  desktop::FontConfigReader fonts_;  // before qt_: reads while Qt connects to the display
   int argc_ = 1;
-  char arg0_[5] = "velm";
-  char* argv_[2] = {arg0_, nullptr};
+  std::string arg0_;
+  char* argv_[2];
   QApplication qt_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
-  std::unique_ptr<HelpEngine> help_;
+  std::unique_ptr<desktop::HelpEngine> help_;
   bool terminated_ = false;
 };
 

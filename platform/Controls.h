@@ -4,21 +4,29 @@
 
 #include <QWidget>
 
-#include <chrono>
-
 #include "platform/Classes.h"
 
 namespace vcl {
 
-class TForm;
 class TControl;
+
+// What keeps the controls of one window (its form), and sizes the window's client area
+// to the controls on it.
+class TControlOwner {
+ public:
+  virtual ~TControlOwner() = default;
+  virtual void RegisterControl(TControl* control) = 0;
+  virtual void UnregisterControl(TControl* control) = 0;
+  // A control was placed, shown or hidden.
+  virtual void UpdateScrollRange() = 0;
+};
 
 // What can hold controls: the form's client area, or a panel.
 class TWinHost {
  public:
   virtual ~TWinHost() = default;
   virtual QWidget* ClientHost() const = 0;
-  virtual TForm* HostForm() = 0;
+  virtual TControlOwner* Owner() = 0;
 };
 
 class TControl : public TObject {
@@ -34,17 +42,14 @@ class TControl : public TObject {
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
   virtual void SetBounds(int left, int top, int width, int height);
+  // The control's rectangle in screen coordinates.
+  QRect ScreenRect() const { return {widget_->mapToGlobal(QPoint(0, 0)), widget_->size()}; }
 
   // The control's own flag; it shows only while its parents show too.
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-
-  // Paints what waits to be painted on the control's window (a new caption, say) at
-  // once rather than at the event loop's next pass, and waits until the window system
-  // has taken the new pixels. Returns the moment they were handed over.
-  std::chrono::steady_clock::time_point Repaint();
 
   bool Enabled() const { return widget_->isEnabled(); }
   void SetEnabled(bool enabled);
@@ -61,9 +66,12 @@ class TControl : public TObject {
   // What a screen reader says the control is for, besides its name (a label's name is
   // its shown text, which this leaves alone).
   void SetAccessibleDescription(const std::string& description);
+  // The name a screen reader calls a control by that shows no caption of its own (an
+  // edit box); a label or a button is called by what it shows.
+  void SetAccessibleName(const std::string& name);
 
   QWidget* Widget() const { return widget_; }
-  TForm* Form() const { return form_; }
+  TControlOwner* Owner() const { return owner_; }
 
  protected:
   TControl(QWidget* widget, TWinHost& parent);
@@ -74,7 +82,7 @@ class TControl : public TObject {
   void ReleaseFocus();
 
   QWidget* widget_;
-  TForm* form_;
+  TControlOwner* owner_;
   int tab_order_ = -1;
   bool visible_ = true;
 };

@@ -2,16 +2,18 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
 
-#include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/Host.h"
 
 namespace vcl {
 
@@ -22,18 +24,17 @@ const DialogSeam* current_seam = nullptr;
 constexpr int kInputMaxLength = 255;
 
 QWidget* DialogParent() {
-  if (Application && Application->MainForm()) return Application->MainForm()->Window();
-  return nullptr;
+  return Host() ? Host()->BoxParent() : nullptr;
 }
 
 std::string Title() {
-  return Application ? Application->Title : std::string();
+  return Host() ? Host()->BoxCaption() : std::string();
 }
 
 // A box opened while the application is ending would return at once, every time; the
 // handler that asked for it is unwound instead.
 void AbortIfTerminating() {
-  if (Application && Application->Terminated()) throw EAbort();
+  if (Host() && Host()->Ending()) throw EAbort();
 }
 
 // A window manager writes the caption in the box's title bar, often in bold, beside an
@@ -46,7 +47,55 @@ int WidthForCaption(const QString& caption) {
   return QFontMetrics(bold).horizontalAdvance(caption) + beside;
 }
 
+// The box keeps the size it first takes, at least the width given: a box of fixed size
+// has nothing to maximise. A message box sizes itself to its text when it shows, so a strut
+// under the text keeps it wide enough.
+void FixSize(QDialog& box, int least_width) {
+  box.adjustSize();
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(least_width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  } else if (box.layout()) {
+    box.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  }
+  box.setFixedSize(std::max(box.width(), least_width), box.height());
+}
+
+// The window a box takes the keyboard from: the active one, or, when a box has just
+// handed the keyboard back and the desktop has not yet said so, that window.
+QPointer<QWidget> given_back;
+
+QWidget* HasTheKeyboard(const QDialog& box) {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (box.parentWidget()) return box.parentWidget()->window();
+  return given_back;
+}
+
+// The box had the keyboard. With no window manager, nothing gives it back to the window
+// that had it before once the box has gone: the keys would reach no window until a click.
+void KeyboardBackTo(QWidget* window, const QDialog& box) {
+  const QWidget* active = QApplication::activeWindow();
+  if (window && window->isVisible() && (!active || active == &box || !active->isVisible())) {
+    window->activateWindow();
+    given_back = window;
+  }
+}
+
 }  // namespace
+
+int RunBox(QDialog& box, BoxPlace place) {
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  FixSize(box, WidthForCaption(box.windowTitle()));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (place == BoxPlace::ScreenCentre && screen) {
+    box.move(screen->geometry().center() - box.rect().center());
+  }
+  const QPointer<QWidget> had_the_keyboard = HasTheKeyboard(box);
+  const int result = box.exec();
+  KeyboardBackTo(had_the_keyboard, box);
+  return result;
+}
 
 QString LinesForQt(const std::string& text) {
   QString lines = ToQString(text);
@@ -66,7 +115,7 @@ void ShowMessage(const std::string& text) {
   box.setTextFormat(Qt::PlainText);
   box.setEscapeButton(QMessageBox::Ok);
   box.setDefaultButton(QMessageBox::Ok);
-  box.exec();
+  RunBox(box);
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt,
@@ -85,12 +134,7 @@ std::string InputBox(const std::string& caption, const std::string& prompt,
     field->setMaxLength(kInputMaxLength);
     field->selectAll();
   }
-  box.adjustSize();
-  box.resize(std::max(box.width(), WidthForCaption(box.windowTitle())), box.height());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    box.move(screen->geometry().center() - box.rect().center());
-  }
-  const bool ok = box.exec() == QDialog::Accepted;
+  const bool ok = RunBox(box, BoxPlace::ScreenCentre) == QDialog::Accepted;
   AbortIfTerminating();
   return ok ? FromQString(box.textValue()) : default_text;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class QDialog;
+
 namespace vcl {
 
 // Shows the text in a modal box captioned with the application title, with one OK
@@ -20,6 +22,13 @@ void ShowMessage(const std::string& text);
 // text as typed on OK or Enter, and the default text on Cancel, Escape or closing.
 std::string InputBox(const std::string& caption, const std::string& prompt,
                      const std::string& default_text);
+
+// Runs a modal box, over the program's window or in the middle of the screen: with no
+// minimise or maximise button, wide enough for the window manager to write its whole
+// caption, and, once it is closed, the keyboard back in the window that had it, where it
+// was. Gives back what exec() gives.
+enum class BoxPlace { OverTheWindow, ScreenCentre };
+int RunBox(QDialog& box, BoxPlace place = BoxPlace::OverTheWindow);
 
 // Stands in for the real boxes while a test installs it (the program never does).
 struct DialogSeam {

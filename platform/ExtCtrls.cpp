@@ -1,5 +1,7 @@
 #include "platform/ExtCtrls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 
 #ifdef __linux__
@@ -15,7 +17,26 @@
 
 namespace vcl {
 
-TPanel::TPanel(TWinHost& parent) : TControl(new QFrame, parent) {
+namespace {
+
+class PanelFrame : public QFrame {};
+
+// The panel tells a screen reader it is a pane inside the window. Qt takes a bare frame for
+// a border, and its bridge to the Linux screen readers passed a border on as a frame (the
+// word there for a whole window) up to Qt 6.4, as a panel later. A pane is a panel on both.
+QAccessibleInterface* PanelAccessible(const QString&, QObject* object) {
+  auto* panel = dynamic_cast<PanelFrame*>(object);
+  return panel ? new QAccessibleWidget(panel, QAccessible::Pane) : nullptr;
+}
+
+}  // namespace
+
+TPanel::TPanel(TWinHost& parent) : TControl(new PanelFrame, parent) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(PanelAccessible);
+    return true;
+  }();
+  (void)factory_installed;
   auto* frame = static_cast<QFrame*>(Widget());
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(1);

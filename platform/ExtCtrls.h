@@ -19,7 +19,7 @@ class TPanel : public TControl, public TWinHost {
   explicit TPanel(TWinHost& parent);
   void SetColor(TColor colour);
   QWidget* ClientHost() const override { return Widget(); }
-  TForm* HostForm() override { return Form(); }
+  TControlOwner* Owner() override { return TControl::Owner(); }
 };
 
 // Ticks every Interval milliseconds while Enabled. Enabling a stopped timer starts a
@@ -40,6 +40,8 @@ class TTimer : public TObject {
   // As SetEnabled(true), but a fresh interval counts from the given moment (a little
   // in the past) rather than from now.
   void EnableFrom(std::chrono::steady_clock::time_point start);
+  // When the interval under way ends; meaningful while the timer runs.
+  std::chrono::steady_clock::time_point Due() const { return deadline_; }
   std::uint32_t Interval() const { return interval_; }
   void SetInterval(std::uint32_t interval);
   TNotifyEvent OnTimer;

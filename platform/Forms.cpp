@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/Application.h"
-#include "platform/FrameWatch.h"
+#include "desktop/FrameWatch.h"
+#include "platform/Host.h"
 
 namespace vcl {
 
@@ -40,7 +40,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 TForm::TForm()
     : window_(new detail::FormWindow(*this)),
-      frame_watch_(std::make_unique<FrameWatch>(window_, [this] { FrameChanged(false); })) {
+      frame_watch_(
+          std::make_unique<desktop::FrameWatch>(window_, [this] { FrameChanged(false); })) {
   scroll_ = new QScrollArea(window_);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setFocusPolicy(Qt::NoFocus);
@@ -186,8 +187,7 @@ void TForm::Resized() {
 }
 
 void TForm::Closed() {
-  // Closing the main form ends the application.
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  if (THost* host = Host()) host->FormClosed(*this);
 }
 
 }  // namespace vcl

@@ -15,9 +15,12 @@
 
 class QScrollArea;
 
+namespace desktop {
+class FrameWatch;
+}
+
 namespace vcl {
 
-class FrameWatch;
 class TForm;
 
 namespace detail {
@@ -36,7 +39,7 @@ class FormWindow : public QMainWindow {
 };
 }  // namespace detail
 
-class TForm : public TObject, public TWinHost {
+class TForm : public TObject, public TWinHost, public TControlOwner {
  public:
   TForm();
   ~TForm() override;
@@ -71,17 +74,17 @@ class TForm : public TObject, public TWinHost {
 
   QMainWindow* Window() const { return window_; }
   QWidget* ClientHost() const override { return client_; }
-  TForm* HostForm() override { return this; }
+  TControlOwner* Owner() override { return this; }
 
   // Called by the application once the form is built; runs OnCreate.
   void DoCreate();
   // Puts the focusable controls into the Tab chain by their TabOrder.
   void ApplyTabOrder();
   // Scroll bars appear when the window is smaller than the area the controls cover.
-  void UpdateScrollRange();
+  void UpdateScrollRange() override;
 
-  void RegisterControl(TControl* control) { controls_.push_back(control); }
-  void UnregisterControl(TControl* control);
+  void RegisterControl(TControl* control) override { controls_.push_back(control); }
+  void UnregisterControl(TControl* control) override;
 
  private:
   friend class detail::FormWindow;
@@ -94,7 +97,7 @@ class TForm : public TObject, public TWinHost {
   int MenuHeight() const;
 
   detail::FormWindow* window_;
-  std::unique_ptr<FrameWatch> frame_watch_;
+  std::unique_ptr<desktop::FrameWatch> frame_watch_;
   QSize outer_size_;
   QScrollArea* scroll_;
   QWidget* client_;

@@ -8,7 +8,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-velm_need_packages "${VELM_BUILD_PACKAGES[@]}" xvfb xauth libx11-dev libxext-dev tk
+velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk
 dir="$here/build-bench"
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
 cmake --build "$dir" -j"$(velm_jobs)" --target velm view_time_bench startup_bench exposure_meter >/dev/null

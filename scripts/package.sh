@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds VELM optimised and makes its Debian package, velm_<version>_<arch>.deb, with the
-# run-time dependencies that dpkg-shlibdeps reads from the program. Stops with one line
-# and writes no package when anything a correct package needs is missing.
+# Makes VELM's Debian package, velm_<version>_<arch>.deb, the Debian way: installs the
+# build packages debian/control lists, then builds a copy of the sources with
+# dpkg-buildpackage (debhelper with CMake, tests off), which takes the run-time
+# dependencies from the program through dpkg-shlibdeps. Stops with one line and writes no
+# package when anything a correct package needs is missing.
 # Usage: package.sh [FOLDER]  (FOLDER gets the build in build-package/ and the .deb;
 #                              the top of the source tree unless given)
 set -euo pipefail
@@ -9,74 +11,49 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 die() { echo "package.sh: $*; no package written" >&2; exit 1; }
 
-velm_need_packages "${VELM_BUILD_PACKAGES[@]}" dpkg-dev
+velm_need_packages --without-tests
 # Without dpkg-shlibdeps a package would have no Depends and fail to start where Qt is
-# not installed; the other tools make, strip and compress it.
-declare -A from=([cmake]=cmake [dpkg-parsechangelog]=dpkg-dev [dpkg-buildflags]=dpkg-dev
-  [dpkg-shlibdeps]=dpkg-dev [dpkg-gencontrol]=dpkg-dev [dpkg-deb]=dpkg [objdump]=binutils
-  [strip]=binutils [gzip]=gzip [md5sum]=coreutils)
+# not installed; the other tools build it.
+declare -A from=([dpkg-buildpackage]=dpkg-dev [dpkg-parsechangelog]=dpkg-dev
+  [dpkg-shlibdeps]=dpkg-dev [dpkg-deb]=dpkg [dh]=debhelper [cmake]=cmake [tar]=tar)
 for tool in "${!from[@]}"; do
   command -v "$tool" >/dev/null || die "$tool not found (Debian package ${from[$tool]})"
 done
+
+version="$(dpkg-parsechangelog -l "$here/debian/changelog" -SVersion)" ||
+  die "cannot read the version from debian/changelog"
+program_version="$(sed -n 's/^project(velm VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+[ "${version%-*}" = "$program_version" ] ||
+  die "debian/changelog is at $version but CMakeLists.txt at $program_version"
 
 umask 022
 out="${1:-$here}"
 mkdir -p "$out" && out="$(cd "$out" && pwd)"
 rm -f "$out"/velm_*.deb
 build="$out/build-package"
-root="$build/root"
-control_dir="$build/control"
-debian="$here/packaging/debian"
+tree="$build/velm-$program_version"
+rm -rf "$build"
+mkdir -p "$tree"
 
-version="$(dpkg-parsechangelog -l "$debian/changelog" -SVersion)" ||
-  die "cannot read the version from packaging/debian/changelog"
-program_version="$(sed -n 's/^project(velm VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
-[ "${version%-*}" = "$program_version" ] ||
-  die "packaging/debian/changelog is at $version but CMakeLists.txt at $program_version"
+# dpkg-buildpackage writes into the tree it builds and its results beside it, so it builds
+# a copy: the sources stay as they are, and nothing of an earlier build is left over.
+skip=(--exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude='./velm_*.deb')
+[[ "$build" != "$here"/* ]] || skip+=(--exclude="./${build#"$here"/}")
+tar -C "$here" "${skip[@]}" -cf - . | tar -C "$tree" -xf - || die "cannot copy the sources to $tree"
 
-# All of Debian's hardening flags; no debug information, since the program is stripped.
-flags() {
-  DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"
-}
-cmake -S "$here" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF \
-  -DVELM_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS) -Wl,--as-needed" >/dev/null ||
-  die "cmake could not set up the build in $build/cmake"
-cmake --build "$build/cmake" -j"$(velm_jobs)" >/dev/null || die "the build failed"
+log="$build/dpkg-buildpackage.log"
+if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b -Pnocheck -j"$(velm_jobs)") >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  die "dpkg-buildpackage failed (the whole log: $log)"
+fi
 
-rm -rf "$root" "$control_dir"
-DESTDIR="$root" cmake --install "$build/cmake" >/dev/null || die "cmake --install failed"
-program="$root/usr/bin/velm"
-[ -f "$program" ] || die "the install holds no usr/bin/velm"
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$program" ||
-  die "strip failed on usr/bin/velm"
-doc="$root/usr/share/doc/velm"
-mkdir -p "$doc"
-cp "$debian/copyright" "$doc/copyright"
-gzip -9n <"$debian/changelog" >"$doc/changelog.Debian.gz"
-mkdir -p "$root/usr/share/lintian/overrides"
-cp "$debian/velm.lintian-overrides" "$root/usr/share/lintian/overrides/velm"
-gzip -9nf "$root/usr/share/man/man1/velm.1" || die "the install holds no manual page"
-find "$root" -type d -exec chmod 755 {} + && find "$root" -type f -exec chmod 644 {} +
-chmod 755 "$program"
-
-# dpkg-shlibdeps reads debian/control from the folder it runs in.
-mkdir -p "$control_dir/debian" "$root/DEBIAN"
-cp "$debian/control" "$control_dir/debian/control"
-(cd "$control_dir" && dpkg-shlibdeps -Tsubstvars "$program") ||
-  die "dpkg-shlibdeps could not find the program's run-time dependencies"
-grep -q '^shlibs:Depends=.' "$control_dir/substvars" ||
-  die "dpkg-shlibdeps found no run-time dependencies for usr/bin/velm"
-(cd "$control_dir" && dpkg-gencontrol -pvelm -l"$debian/changelog" -Tsubstvars -ffiles \
-  -P"$root") || die "dpkg-gencontrol could not write the package's control file"
-(cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
-chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
-
-arch="$(sed -n 's/^Architecture: //p' "$root/DEBIAN/control")"
-name="velm_${version}_${arch}.deb"
-dpkg-deb --root-owner-group --build "$root" "$build/$name" >/dev/null || die "dpkg-deb failed"
-mv "$build/$name" "$out/$name"
+debs=("$build/velm_${version}"_*.deb)
+[ -f "${debs[0]}" ] || die "dpkg-buildpackage made no velm_${version}_*.deb in $build"
+deb="${debs[0]}"
+depends="$(dpkg-deb -f "$deb" Depends)"
+[ -n "$depends" ] || die "the built package has no run-time Depends"
+name="$(basename "$deb")"
+mv "$deb" "$out/$name"
 echo "Wrote $out/$name"
 [ "$out" = "$PWD" ] && shown="./$name" || shown="$out/$name"
 echo "Install it (as root) with: apt-get install $shown"

@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-velm_need_packages "${VELM_BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick
+velm_need_packages --without-tests xvfb xauth xdotool imagemagick
 out="${1:-$here/docs}"
 mkdir -p "$out"
 cmake -S "$here" -B "$here/build" >/dev/null

@@ -4,9 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-velm_need_packages "${VELM_BUILD_PACKAGES[@]}" libgtest-dev desktop-file-utils appstream \
-  xvfb xauth xdotool x11-utils openbox xdg-utils valgrind dbus at-spi2-core python3-pyatspi \
-  gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev dpkg-dev lintian
+velm_need_packages  # with the tests' own, which debian/control marks <!nocheck>
 jobs="$(velm_jobs)"
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='default.warning=false'
 

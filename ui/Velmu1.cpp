@@ -1,7 +1,5 @@
 #include "ui/Velmu1.h"
 
-#include <algorithm>
-
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "runtime/Random.h"
@@ -50,7 +48,8 @@ void TVELMf1::LayOut() {
   laQuestion.SetBounds(80, 96, 280, 16);
   eAns.SetBounds(368, 92, 25, 24);
   eAns.SetTabOrder(4);
-  eAns.SetAccessibleDescription("Answer: type y if the word was shown, n if not");
+  eAns.SetAccessibleName("Answer");
+  eAns.SetAccessibleDescription("Type y if the word was shown, n if not");
 
   const struct {
     vcl::TLabel& label;
@@ -145,30 +144,33 @@ void TVELMf1::BindEvents() {
 }
 
 void TVELMf1::FormCreate(TObject*) {
-  ExerciseState& s = exercise_.State();
-  s.FormReady = false;
+  exercise_.StartUp([this] { PrepareWindow(); });
+}
+
+// The window's part of start-up, in its order; the exercise fills the word list after it.
+void TVELMf1::PrepareWindow() {
   const Origin origin =
       CentredOrigin(vcl::Screen->Width(), vcl::Screen->Height(), ClientWidth(), ClientHeight());
   SetTop(origin.top);
   SetLeft(origin.left);
   laCopyright.SetCaption(FooterText());
-  s.RoundRunning = false;
   laDebug.Hide();
   laDebug2.Hide();
   rtl::Randomize();
   Memo1.Hide();
-  exercise_.FillWordList();
   Timer1.SetEnabled(false);
   laRightWrong.SetCaption("Click \"Go\" button to start.");
   laDispWords.SetCaption("HERE, some words will appear briefly.");
   laQuestion.SetCaption("Read them, then answer the question.");
-  s.WordsPerSet = 3;
-  s.WordsInList = static_cast<std::uint8_t>(Memo1.Lines.Count());
   laTimeToView.SetCaption(rtl::IntToStr(Timer1.Interval()) + " ms");
   vcl::Application->Title = "VELM";
   vcl::Application->HelpFile = "VELM.hlp";
+  vcl::Application->HelpTitle = "VELM Help";
+  // The help window leaves the words and the question in view where the screen has room.
+  vcl::Application->Help().KeepInView(Window(), [this] {
+    return paDispWords.ScreenRect() | laQuestion.ScreenRect() | eAns.ScreenRect();
+  });
   laCopyright.SetLeft(0);
-  s.FormReady = true;
 }
 
 void TVELMf1::FormResize(TObject*) {
@@ -186,13 +188,7 @@ void TVELMf1::buRestartClick(TObject*) {
   buGoClick(this);
 }
 void TVELMf1::Timer1Timer(TObject*) {
-  const auto tick = std::chrono::steady_clock::now();
-  exercise_.Timer1Timer();
-  if (words_cleared_ < tick) return;
-  // Smoothed, so that one slow blank does not cut the next set short.
-  const auto lag = std::min<std::chrono::steady_clock::duration>(words_cleared_ - tick,
-                                                                 std::chrono::milliseconds(1));
-  clear_lag_ = (3 * clear_lag_ + lag) / 4;
+  exposure_.Tick([this] { exercise_.Timer1Timer(); });
 }
 void TVELMf1::eAnsChange(TObject*) {
   exercise_.eAnsChange();
@@ -219,14 +215,11 @@ vcl::TLabel& TVELMf1::LabelFor(Label label) {
 }
 
 void TVELMf1::SetCaption(Label label, const std::string& text) {
-  // The words' time on view is what the learner trains with. A new set waits until its
-  // view time starts, with nothing else left to paint before it (the verdict of the
-  // answer that brought it goes on the screen first); the words leave the screen the
-  // moment the view time ends, not when the rest of the handler has run.
-  const bool words = label == Label::DispWords;
-  if (words && !text.empty()) laDispWords.Repaint();
-  LabelFor(label).SetCaption(text);
-  if (words && text.empty()) words_cleared_ = laDispWords.Repaint();
+  if (label == Label::DispWords) {
+    exposure_.SetWords(text);
+  } else {
+    LabelFor(label).SetCaption(text);
+  }
 }
 
 void TVELMf1::SetStatusColour(StatusColour colour) {
@@ -236,9 +229,6 @@ void TVELMf1::SetStatusColour(StatusColour colour) {
       break;
     case StatusColour::Red:
       laRightWrong.SetFontColor(vcl::clRed);
-      break;
-    case StatusColour::Black:
-      laRightWrong.SetFontColor(vcl::clBlack);
       break;
   }
 }
@@ -262,24 +252,17 @@ void TVELMf1::SetGoEnabled(bool enabled) {
   buGo.SetEnabled(enabled);
 }
 void TVELMf1::SetViewTimerEnabled(bool enabled) {
-  if (!enabled) {
-    Timer1.SetEnabled(false);
-    return;
+  if (enabled) {
+    exposure_.Begin();
+  } else {
+    exposure_.Stop();
   }
-  // The set drawn just before goes on the screen now. A fresh view time counts from the
-  // moment its pixels were handed to the window system, less the time the blank will
-  // take to get there after the tick, so that the words are on view for the view time
-  // itself.
-  Timer1.EnableFrom(laDispWords.Repaint() - clear_lag_);
 }
 void TVELMf1::ClearWordList() {
   Memo1.Lines.Clear();
 }
 void TVELMf1::AddWordListLine(const std::string& word) {
   Memo1.Lines.Add(word);
-}
-int TVELMf1::WordListCount() const {
-  return Memo1.Lines.Count();
 }
 std::string TVELMf1::WordListLine(int index) const {
   return Memo1.Lines[index];

@@ -2,12 +2,12 @@
 // handlers that pass its events on to the exercise.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "core/Exercise.h"
 #include "platform/Application.h"
+#include "platform/Exposure.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -71,6 +71,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
 
  private:
   void LayOut();
+  void PrepareWindow();
   void LayOutMenu();
   void BindEvents();
   bool BeginNumberCommand();
@@ -88,17 +89,13 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   void SetViewTimerEnabled(bool enabled) override;
   void ClearWordList() override;
   void AddWordListLine(const std::string& word) override;
-  int WordListCount() const override;
   std::string WordListLine(int index) const override;
   bool AllCapsChecked() const override;
   void ShowMessage(const std::string& text) override;
   vcl::TLabel& LabelFor(Label label);
 
   Exercise exercise_{*this};
-  // When the last blank was handed to the window system, and how long blanks take to
-  // get there from the view timer's tick.
-  std::chrono::steady_clock::time_point words_cleared_;
-  std::chrono::steady_clock::duration clear_lag_{};
+  vcl::TExposure exposure_{laDispWords, Timer1};
 };
 
 // The texts of Help > About and of SPECIAL.

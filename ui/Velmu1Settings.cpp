@@ -58,7 +58,6 @@ void TVELMf1::menSetTimeToViewClick(TObject*) {
 
 void TVELMf1::AskWordsPerSet(const std::string& caption) {
   if (!BeginNumberCommand()) return;
-  ExerciseState& s = exercise_.State();
   const NumberSetting words_per_set{
       caption,
       kWordsPrompt,
@@ -67,8 +66,8 @@ void TVELMf1::AskWordsPerSet(const std::string& caption) {
       255,
       2,
       5,
-      [&s] { return static_cast<std::int64_t>(s.WordsPerSet); },
-      [&s](std::int64_t v) { s.WordsPerSet = static_cast<std::uint8_t>(v); }};
+      [this] { return static_cast<std::int64_t>(exercise_.State().WordsPerSet); },
+      [this](std::int64_t v) { exercise_.SetWordsPerSet(static_cast<std::uint8_t>(v)); }};
   RunNumberEntry(words_per_set, AskInBox, TellInBox);
 }
 

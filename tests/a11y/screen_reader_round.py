@@ -12,7 +12,8 @@ from gi.repository import Atspi, GLib
 
 QUESTION = re.compile(r'^Was "(.+)" shown\?$')
 RIGHT = "You got the previous one RIGHT!"
-ANSWER_DESCRIPTION = "Answer: type y if the word was shown, n if not"
+ANSWER_NAME = "Answer"
+ANSWER_DESCRIPTION = "Type y if the word was shown, n if not"
 
 failures = []
 
@@ -72,9 +73,13 @@ def value_label_under(caption, labels):
 
 
 def help_window(app):
-    """The frame named "VELM Help" that shows, if one does."""
-    return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
-                 and f.name == "VELM Help" and showing(f)), None)
+    """The frame named "VELM Help" that shows, if one does. A window that closes while it
+    is being read is no longer there."""
+    try:
+        return next((f for f in app if f is not None and f.getRole() == pyatspi.ROLE_FRAME
+                     and f.name == "VELM Help" and showing(f)), None)
+    except GLib.GError:
+        return None
 
 
 def read_help(app, menu_items):
@@ -128,10 +133,10 @@ def main():
 
     go = one('"Go" button', [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                              and n.name == "Go" and showing(n)])
-    # The words line is the label inside the panel; the other labels sit on the window.
+    # The words line is the label inside the panel, which reads as a panel of the window and
+    # not as a window of its own; the other labels sit on the window.
     words = one("label inside the words panel",
-                [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_FRAME
-                 and n.parent != window])
+                [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_PANEL])
     answer = one("answer box", [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and showing(n)
                                 and "EditableText" in pyatspi.utils.listInterfaces(n)])
     question = one("question label", [n for n in labels if n.name == "Read them, then answer the question."])
@@ -185,8 +190,12 @@ def main():
     for text, value in captions.items():
         print('value under "%s": %r, described as %r' % (text, value.name, value.description))
         check(value.description == text, 'the value under "%s" is described as %r' % (text, text))
-    print("answer box description: %r" % answer.description)
+    print("answer box: named %r, described as %r" % (answer.name, answer.description))
+    check(answer.name == ANSWER_NAME, "the answer box is named %r" % ANSWER_NAME)
     check(answer.description == ANSWER_DESCRIPTION, "the answer box is described as taking y or n")
+    for caption in ("Quit", "Restart"):
+        one('"%s" button' % caption, [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                     and n.name == caption and showing(n)])
 
     read_help(app, [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
     check_all_caps(app, window)

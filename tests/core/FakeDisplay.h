@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,6 @@ inline const char* ColourName(StatusColour c) {
       return "clGreen";
     case StatusColour::Red:
       return "clRed";
-    case StatusColour::Black:
-      return "clBlack";
   }
   return "?";
 }
@@ -50,7 +49,7 @@ inline const char* ColourName(StatusColour c) {
 class FakeDisplay : public ExerciseDisplay {
  public:
   std::map<Label, std::string> captions;
-  StatusColour colour = StatusColour::Black;
+  std::optional<StatusColour> colour;  // none until the exercise sets one
   std::string answer;
   bool answer_enabled = true;
   int focus_requests = 0;
@@ -126,7 +125,6 @@ class FakeDisplay : public ExerciseDisplay {
   }
   void ClearWordList() override { words.clear(); }
   void AddWordListLine(const std::string& w) override { words.push_back(w); }
-  int WordListCount() const override { return static_cast<int>(words.size()); }
   std::string WordListLine(int i) const override { return words.at(i); }
   bool AllCapsChecked() const override { return all_caps; }
   void ShowMessage(const std::string& text) override {
@@ -167,10 +165,7 @@ struct ExerciseFixture {
 
   ExerciseFixture() {
     display.exercise = &exercise;
-    exercise.FillWordList();
-    exercise.State().WordsPerSet = 3;
-    exercise.State().WordsInList = static_cast<std::uint8_t>(display.WordListCount());
-    exercise.State().FormReady = true;
+    exercise.StartUp();
   }
   ExerciseState& S() { return exercise.State(); }
 };

@@ -118,7 +118,7 @@ TEST_F(RoundFlow, RestartWhileViewingKeepsTheRunningViewTime) {
   display.Tick();
   AnswerRightly(true);  // viewing a set brought by an answer; box disabled
   const double percent = S().PercentRight = 42.0;
-  exercise.buRestartClick();
+  exercise.buGoClick();  // Restart, which the form passes on as Go
   EXPECT_EQ(S().NumDone, 0);
   EXPECT_EQ(display.Caption(Label::NumDone), "0");
   EXPECT_EQ(display.Caption(Label::PercentRight), "--");
@@ -130,7 +130,7 @@ TEST_F(RoundFlow, RestartWhileViewingKeepsTheRunningViewTime) {
 TEST_F(RoundFlow, RestartWhileAskingStartsAFreshViewTime) {
   exercise.buGoClick();
   display.Tick();
-  exercise.buRestartClick();
+  exercise.buGoClick();  // Restart, which the form passes on as Go
   EXPECT_EQ(display.timer_starts, 2);
   EXPECT_TRUE(display.timer_running);
   EXPECT_NE(display.Caption(Label::DispWords), "");

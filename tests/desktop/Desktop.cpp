@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
+
 namespace velm::desktop {
 
 bool Xdo(const QStringList& args) {
@@ -44,8 +46,12 @@ void ClickAt(QPoint global) {
   Xdo({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
+void ClickAt(QWidget* widget, QPoint local) {
+  ClickAt(widget->mapToGlobal(local) * widget->devicePixelRatioF());
+}
+
 void Click(QWidget* widget) {
-  ClickAt(GlobalRect(widget).center());
+  ClickAt(PixelsOnScreen(widget).center());
 }
 
 void Key(const char* name) {
@@ -163,14 +169,33 @@ Extents FrameExtents(QWidget* window) {
   return e;
 }
 
-int OuterWidthOnScreen(QWidget* window) {
-  const QString info = Run("xwininfo", {"-id", QString::number(window->winId())});
-  int width = -1;
+QRect OuterRectOnScreen(QWidget* window) {
+  const QString info = Run("xwininfo", window ? QStringList{"-id", QString::number(window->winId())}
+                                              : QStringList{"-root"});
+  int x = 0, y = 0, width = -1, height = -1;
   for (const QString& line : info.split('\n')) {
-    if (line.trimmed().startsWith("Width:")) width = line.section(':', 1).trimmed().toInt();
+    const QString item = line.trimmed();
+    const int value = item.section(':', 1).trimmed().toInt();
+    if (item.startsWith("Absolute upper-left X:")) x = value;
+    if (item.startsWith("Absolute upper-left Y:")) y = value;
+    if (item.startsWith("Width:")) width = value;
+    if (item.startsWith("Height:")) height = value;
   }
-  const Extents e = FrameExtents(window);
-  return width + e.left + e.right;
+  const Extents e = window ? FrameExtents(window) : Extents();
+  return QRect(x, y, width, height).adjusted(-e.left, -e.top, e.right, e.bottom);
+}
+
+int OuterWidthOnScreen(QWidget* window) {
+  return OuterRectOnScreen(window).width();
+}
+
+QRect PixelsOnScreen(QWidget* widget) {
+  const qreal scale = widget->devicePixelRatioF();
+  const QRect logical = GlobalRect(widget);
+  const auto from = [scale](int at) { return int(std::floor(at * scale)); };
+  const auto to = [scale](int past) { return int(std::ceil(past * scale)) - 1; };
+  return QRect(QPoint(from(logical.x()), from(logical.y())),
+               QPoint(to(logical.x() + logical.width()), to(logical.y() + logical.height())));
 }
 
 WhenBoxOpens::WhenBoxOpens(std::function<void(QWidget*)> act)
@@ -194,7 +219,7 @@ int RunTheProgram(const std::function<void()>& script) {
   VELMf1->Timer1.SetInterval(600000);  // the words stay on view
   QTimer::singleShot(0, [&] {
     // On a bare X server the user clicks into the window first (left of the words).
-    if (!UnderWindowManager()) ClickAt(VELMf1->ClientHost()->mapToGlobal(QPoint(12, 140)));
+    if (!UnderWindowManager()) ClickAt(VELMf1->ClientHost(), QPoint(12, 140));
     if (!WaitUntil([] { return VELMf1->Window()->isActiveWindow(); })) {
       ADD_FAILURE() << "the window did not become active";
     } else {

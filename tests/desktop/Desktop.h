@@ -23,8 +23,10 @@ namespace velm::desktop {
 // the program answers the window manager meanwhile. False when xdotool failed.
 bool Xdo(const QStringList& args);
 
-// A left click of the real mouse at a point of the screen, and at the centre of a widget.
+// A left click of the real mouse at a point of the screen (in the X server's pixels), at a
+// point of a widget, and at the centre of a widget.
 void ClickAt(QPoint global);
+void ClickAt(QWidget* widget, QPoint local);
 void Click(QWidget* widget);
 // A key pressed and released on the real keyboard, by its X key name ("space",
 // "Return", "KP_Enter", "F10", "alt", "Right" ...); it goes where the desktop's keyboard
@@ -87,6 +89,12 @@ Extents FrameExtents(QWidget* window);
 // The window's outer width as the X server and the window manager have it: the client
 // window's width (read with xwininfo) and the frame's sides.
 int OuterWidthOnScreen(QWidget* window);
+// The window's outer rectangle in the X server's pixels, frame included; the screen's for
+// no window.
+QRect OuterRectOnScreen(QWidget* window);
+// A widget's rectangle in the X server's pixels, which differ from Qt's where the program
+// runs scaled (QT_SCALE_FACTOR); every pixel it touches.
+QRect PixelsOnScreen(QWidget* widget);
 
 // While it lives, runs `act` once for each modal box that opens, from within the box's
 // own event loop, once the box has the keyboard; `act` is to close it.

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/Application.h"
+#include "app/Program.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "these tests run on a real X server: start them with run-in-xvfb.sh\n");
     return 1;
   }
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   const int failed = RUN_ALL_TESTS();
   // A filter that matches nothing would pass unseen.
   if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {

@@ -91,6 +91,25 @@ TEST_F(Focus, AfterAnAnswerNoButtonHasTheFocusAndTabPassesTheHiddenAndDisabled) 
                                             form->buQuit.Widget()}));
 }
 
+// At the end of a round no button has the keyboard, so that a stray Space starts nothing;
+// Tab reaches Go, as the guide says, and Space then starts the next round.
+TEST_F(Focus, AtTheEndOfARoundTabReachesGo) {
+  form->buGoClick(nullptr);
+  for (int answer = 1; answer <= 20; ++answer) {
+    form->Timer1Timer(nullptr);
+    form->eAns.SetText(form->State().WasShown ? "y" : "n");
+  }
+  ASSERT_FALSE(form->State().RoundRunning);
+  ASSERT_TRUE(form->buGo.Visible());
+  Settle();
+  EXPECT_FALSE(IsButton(FocusNow()));
+  keys.PressAndWait("Tab", Qt::Key_Tab);
+  EXPECT_EQ(FocusNow(), form->buGo.Widget());
+  keys.PressAndWait("space", Qt::Key_Space);
+  EXPECT_TRUE(form->State().RoundRunning) << "Space did not press Go";
+  EXPECT_EQ(form->State().NumDone, 0);
+}
+
 TEST_F(Focus, TabAndShiftTabFollowTheDesignOrder) {
   ASSERT_EQ(FocusNow(), form->buGo.Widget());
   std::vector<QWidget*> forward, back;

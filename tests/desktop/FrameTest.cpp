@@ -1,6 +1,6 @@
 // The window manager's frame: the footer follows the outer width through resizes,
-// maximise and restore and a frame changed after a resize; the input boxes are wide
-// enough for the window manager to write their whole caption.
+// maximise and restore and a frame changed after a resize; the boxes are wide enough for
+// the window manager to write their whole caption, and ask for no minimise or maximise.
 #include <QInputDialog>
 #include <QProcess>
 #include <QScreen>
@@ -116,40 +116,84 @@ QImage TitleText(QWidget* window) {
   return mask.copy(box);
 }
 
-TEST_F(Frame, InputBoxesAreWideEnoughForTheirWholeCaption) {
-  if (!UnderWindowManager()) GTEST_SKIP() << "needs the window manager";
-  const struct {
-    const char* caption;
-    void (TVELMf1::*command)(vcl::TObject*);
-  } boxes[] = {{"Set How Long Words Are On View", &TVELMf1::menSetTimeToViewClick},
-               {"Set How Many Words Appear", &TVELMf1::menSetWordsPerSet1Click},
-               {"re-write to spec file of words", &TVELMf1::menSetWrdListClick}};
-  for (const auto& b : boxes) {
-    SCOPED_TRACE(b.caption);
-    // The caption as the window manager writes it in a title bar with room to spare.
-    QWidget wide;
-    wide.setWindowTitle(b.caption);
-    wide.resize(900, 60);
-    wide.show();
-    ASSERT_TRUE(WaitUntil([&] { return wide.windowHandle()->isExposed(); }));
-    Xdo({"windowactivate", "--sync", QString::number(wide.winId())});
-    ASSERT_TRUE(WaitUntil([&] { return wide.isActiveWindow(); }));
-    Settle();
-    const QImage whole = TitleText(&wide);
-    ASSERT_FALSE(whole.isNull()) << "no title text found";
-    wide.hide();
+// What the window manager writes in the title bar of a window with this caption and room
+// to spare.
+QImage WholeCaption(const QString& caption) {
+  QWidget wide;
+  wide.setWindowTitle(caption);
+  wide.resize(900, 60);
+  wide.show();
+  EXPECT_TRUE(WaitUntil([&] { return wide.windowHandle()->isExposed(); }));
+  Xdo({"windowactivate", "--sync", QString::number(wide.winId())});
+  EXPECT_TRUE(WaitUntil([&] { return wide.isActiveWindow(); }));
+  Settle();
+  return TitleText(&wide);
+}
 
-    QImage in_box;
-    WhenBoxOpens answer([&](QWidget* box) {
-      Settle();
-      in_box = TitleText(box);
-      KeyLog k;
+// The numbers of a window's property as xprop prints them ("0x3, 0x26, ...").
+QStringList Property(QWidget* window, const char* name) {
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(window->winId()), name});
+  xprop.waitForFinished();
+  const QString line = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  QStringList values;
+  for (const QString& v : line.section('=', 1).split(',', Qt::SkipEmptyParts)) {
+    values << v.trimmed();
+  }
+  return values;
+}
+
+struct BoxSeen {
+  QString caption;
+  QImage title;
+  QStringList motif, allowed;
+};
+
+// The boxes of the settings, the "Not a number" box and About: the window manager writes
+// each caption in full, and none of them asks for a minimise or maximise button.
+TEST_F(Frame, BoxesShowTheirWholeCaptionAndNoMinimiseOrMaximiseButton) {
+  if (!UnderWindowManager()) GTEST_SKIP() << "needs the window manager";
+  std::vector<BoxSeen> seen;
+  WhenBoxOpens answer([&](QWidget* box) {
+    Settle();
+    seen.push_back({box->windowTitle(), TitleText(box), Property(box, "_MOTIF_WM_HINTS"),
+                    Property(box, "_NET_WM_ALLOWED_ACTIONS")});
+    KeyLog k;
+    if (seen.size() == 1) {
+      Xdo({"type", "abc"});  // not a number
+      k.PressAndWait("Return", Qt::Key_Return);
+    } else {
       k.PressAndWait("Escape", Qt::Key_Escape);
-    });
-    (form.get()->*b.command)(nullptr);
-    ASSERT_EQ(answer.Opened(), 1);
-    EXPECT_EQ(in_box.size(), whole.size()) << "the caption is cut short";
-    EXPECT_TRUE(in_box == whole) << "the caption is written otherwise than in full";
+    }
+  });
+  form->menSetTimeToViewClick(nullptr);  // the box, "Not a number", the box again
+  form->menSetWordsPerSet1Click(nullptr);
+  form->menSetWrdListClick(nullptr);
+  form->menHelpAboutClick(nullptr);
+  ASSERT_EQ(answer.Opened(), 6);
+  const QStringList captions = {"Set How Long Words Are On View", "VELM",
+                                "Set How Long Words Are On View", "Set How Many Words Appear",
+                                "re-write to spec file of words", "VELM"};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const BoxSeen& box = seen[i];
+    SCOPED_TRACE(box.caption.toStdString() + " (box " + std::to_string(i + 1) + ")");
+    EXPECT_EQ(box.caption, captions[static_cast<int>(i)]);
+    const QImage whole = WholeCaption(box.caption);
+    ASSERT_FALSE(whole.isNull()) << "no title text found";
+    EXPECT_EQ(box.title.size(), whole.size()) << "the caption is cut short";
+    EXPECT_TRUE(box.title == whole) << "the caption is written otherwise than in full";
+    // Motif hints: flags, functions, decorations. Functions 8 and 16 are minimise and
+    // maximise; decorations 32 and 64 their buttons.
+    ASSERT_GE(box.motif.size(), 3) << "the box sets no Motif hints";
+    bool ok = false;
+    EXPECT_EQ(box.motif[0].toUInt(&ok, 16) & 3u, 3u);
+    EXPECT_EQ(box.motif[1].toUInt(&ok, 16) & (8u | 16u), 0u) << "asks to be minimised or maximised";
+    EXPECT_EQ(box.motif[2].toUInt(&ok, 16) & (32u | 64u), 0u) << "asks for those buttons";
+    // openbox keeps a minimise button whatever a window asks ("dont let mwm hints kill any
+    // buttons", in its source), but offers no maximise for a window of fixed size.
+    EXPECT_FALSE(box.allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ"))
+        << box.allowed.join(' ').toStdString();
+    EXPECT_FALSE(box.allowed.contains("_NET_WM_ACTION_RESIZE"));
   }
 }
 

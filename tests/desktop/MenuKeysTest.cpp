@@ -1,5 +1,5 @@
-// The menu bar from the real keyboard: F10 opens the first menu and Escape closes it, and
-// the item that Enter would choose is marked on the screen, in a menu and on the bar.
+// The menu bar from the real keyboard: F10 opens the first menu and one Escape leaves it,
+// and the item that Enter would choose is marked on the screen, in a menu and on the bar.
 #include <QMenu>
 #include <QMenuBar>
 
@@ -45,16 +45,29 @@ TEST_F(MenuKeys, F10OpensTheFirstMenuWithItsFirstItemMarkedAndEscapeClosesIt) {
   EXPECT_TRUE(WaitUntil([&] { return Marked(InTheMenu(f.menSetHead, f.menSetWordsPerSet1)); }));
   EXPECT_FALSE(Marked(InTheMenu(f.menSetHead, f.menSetTimeToView)));
 
-  // Escape closes the menu and leaves its head marked on the bar, for Left and Right.
+  // One Escape closes the menu and leaves the bar: the focus goes back where it was.
   keys.PressAndWait("Escape", Qt::Key_Escape);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return Marked(OnTheBar(f, f.menSetHead)); }));
-  // A second Escape leaves the bar, and the focus goes back where it was.
-  keys.PressAndWait("Escape", Qt::Key_Escape);
   EXPECT_EQ(FocusNow(), f.buGo.Widget());
   EXPECT_TRUE(WaitUntil([&] { return !Marked(OnTheBar(f, f.menSetHead)); }));
   EXPECT_EQ(f.State().NumDone, 0);
   EXPECT_FALSE(vcl::Application->Terminated());
+}
+
+// Left from the first menu comes to SPECIAL, which has no menu: it is marked on the bar,
+// and the bar holds the keyboard for Enter, as after Alt.
+TEST_F(MenuKeys, F10AndLeftMarkSpecialOnTheBar) {
+  TVELMf1& f = *form;
+  keys.PressAndWait("F10", Qt::Key_F10);
+  ASSERT_EQ(QApplication::activePopupWidget(), f.menSetHead.Submenu());
+  keys.PressAndWait("Left", Qt::Key_Left);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(Bar(f)->hasFocus());
+  EXPECT_EQ(Bar(f)->activeAction(), f.menSpec.Action());
+  EXPECT_TRUE(WaitUntil([&] { return Marked(OnTheBar(f, f.menSpec)); }));
+  keys.PressAndWait("Escape", Qt::Key_Escape);
+  EXPECT_EQ(FocusNow(), f.buGo.Widget());
+  EXPECT_TRUE(WaitUntil([&] { return !Marked(OnTheBar(f, f.menSpec)); }));
 }
 
 TEST_F(MenuKeys, AltAndTheArrowsMarkTheBarItemThatEnterWouldChoose) {

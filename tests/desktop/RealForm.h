@@ -32,7 +32,7 @@ struct RealForm : ::testing::Test {
   // clicks into it first (on an empty spot, left of the words panel).
   void Activate() {
     if (!UnderWindowManager()) {
-      ClickAt(form->ClientHost()->mapToGlobal(QPoint(12, 140)));
+      ClickAt(form->ClientHost(), QPoint(12, 140));
     }
     ASSERT_TRUE(WaitUntil([&] { return form->Window()->isActiveWindow(); }))
         << "the form did not become the active window";

@@ -102,11 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte sets up the exercise: words per set, All CAPS, and the seed.
   Harness h;
   h.display.exercise = &h.exercise;
-  h.exercise.FillWordList();
-  ExerciseState& s = h.exercise.State();
-  s.WordsPerSet = static_cast<std::uint8_t>(2 + data[0] % 4);
-  s.WordsInList = static_cast<std::uint8_t>(h.display.WordListCount());
-  s.FormReady = true;
+  h.exercise.StartUp();
+  h.exercise.SetWordsPerSet(static_cast<std::uint8_t>(2 + data[0] % 4));
+  const ExerciseState& s = h.exercise.State();
   h.display.all_caps = (data[0] & 0x10) != 0;
   rtl::RandSeed = data[0];
 
@@ -140,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case kRestart:
         h.what = "Restart";
-        h.exercise.buRestartClick();
+        h.exercise.buGoClick();  // the form passes Restart on as Go
         h.Check(s.NumDone == 0 && s.NumRight == 0 && s.RoundRunning, "Restart begins a round");
         break;
       case kGo:

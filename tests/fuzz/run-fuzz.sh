@@ -48,12 +48,12 @@ done
 flags=(-std=c++17 -g -O1 -Wall -Wextra -fno-omit-frame-pointer
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
-# clang with its libFuzzer run time: FUZZ_CXX, else clang++, else clang++-14.
+# clang with its libFuzzer run time: FUZZ_CXX, else clang++.
 mkdir -p "$build" || exit 1
 probe="$(mktemp -d "$build/probe.XXXXXX")"
 trap 'rm -rf "$probe"' EXIT
 cxx=""
-for c in ${FUZZ_CXX:-clang++ clang++-14}; do
+for c in ${FUZZ_CXX:-clang++}; do
   if command -v "$c" >/dev/null &&
      echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
        "$c" -x c++ - "${flags[@]}" -o "$probe/probe" >/dev/null 2>&1; then
@@ -62,7 +62,7 @@ for c in ${FUZZ_CXX:-clang++ clang++-14}; do
   fi
 done
 if [ -z "$cxx" ]; then
-  echo "run-fuzz: FAILED: no clang++ with libFuzzer; install the Debian packages clang-14 libclang-rt-14-dev"
+  echo "run-fuzz: FAILED: no clang++ with libFuzzer; install the Debian packages clang libclang-rt-dev"
   exit 1
 fi
 

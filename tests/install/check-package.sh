@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Debian package with scripts/package.sh in an empty folder and checks it
-# without installing it: its Depends name the Qt 6 widgets library, it holds every file a
-# desktop install needs, lintian finds nothing, and once unpacked its desktop entry starts
-# a program and shows an icon that are in the package. Also checks that package.sh
-# refuses, and writes nothing, when dpkg-shlibdeps is missing.
+# without installing it: it is the very file dpkg-buildpackage made, its Depends name the
+# Qt 6 widgets library, its program is stripped, it holds every file a desktop install
+# needs, lintian finds nothing, and once unpacked its desktop entry starts a program and
+# shows an icon that are in the package. Also checks that package.sh refuses, and writes
+# nothing, when dpkg-shlibdeps is missing.
 # Usage: check-package.sh SOURCE_DIR APP_ID  (APP_ID: the desktop entry's id)
 set -uo pipefail
 src="$(cd "${1:?usage: check-package.sh SOURCE_DIR APP_ID}" && pwd)"
 id="${2:?usage: check-package.sh SOURCE_DIR APP_ID}"
 fail() { echo "package check FAILED: $*" >&2; exit 1; }
-for tool in dpkg-deb lintian desktop-file-validate appstreamcli; do
-  command -v "$tool" >/dev/null || fail "$tool not found (Debian packages dpkg, lintian, desktop-file-utils, appstream)"
+for tool in dpkg-deb lintian desktop-file-validate appstreamcli readelf sha256sum; do
+  command -v "$tool" >/dev/null || fail "$tool not found (Debian packages dpkg, lintian, desktop-file-utils, appstream, binutils, coreutils)"
 done
 scratch="$(mktemp -d)" || fail "no temporary folder"
 trap 'rm -rf "$scratch"' EXIT
@@ -42,6 +43,14 @@ debs=("$out"/velm_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one velm_*.deb in $out, found: ${debs[*]}"
 deb="${debs[0]}"
 
+# dpkg-buildpackage lists what it made, with checksums, in its .changes file.
+name="$(basename "$deb")"
+changes=("$out"/build-package/velm_*.changes)
+[ -f "${changes[0]}" ] || fail "no .changes from dpkg-buildpackage in $out/build-package"
+sum="$(sha256sum "$deb" | cut -d' ' -f1)"
+sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "${changes[0]}" | grep -Eq "^ $sum [0-9]+ $name\$" ||
+  fail "$name is not the package dpkg-buildpackage listed in $(basename "${changes[0]}")"
+
 depends="$(dpkg-deb -f "$deb" Depends)" || fail "dpkg-deb cannot read the control fields"
 grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends" ||
   fail "Depends does not name the Qt 6 widgets library: '$depends'"
@@ -69,6 +78,8 @@ program="${exec_line%% *}"
 [[ "$program" == /* ]] || program="/usr/bin/$program"
 [ -f "$root$program" ] && [ -x "$root$program" ] ||
   fail "the desktop entry's Exec=$exec_line is not a program in the package"
+# Its debugging symbols belong in the separate debug package.
+readelf -S "$root$program" | grep -Eq ' \.(symtab|debug_info) ' && fail "$program in the package is not stripped"
 icon="$(entry Icon)"
 compgen -G "$root/usr/share/icons/hicolor/*/apps/$icon.*" >/dev/null ||
   fail "the desktop entry's Icon=$icon is not an icon in the package"

@@ -12,7 +12,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/Application.h"
+#include "app/Program.h"
 #include "ui/Velmu1.h"
 
 namespace {
@@ -56,7 +56,7 @@ void PlayRound(velm::TVELMf1& form) {
 }  // namespace
 
 int main() {
-  vcl::TApplication application;
+  vcl::TApplication application(velm::kProgramName);
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
   BoxAnswerer answerer;

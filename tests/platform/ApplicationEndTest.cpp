@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "desktop/HelpEngine.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/HelpEngine.h"
 #include "platform/StdCtrls.h"
 
 namespace vcl::test {

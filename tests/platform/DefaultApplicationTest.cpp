@@ -10,12 +10,15 @@
 
 #include <vector>
 
+#include "desktop/DefaultApplication.h"
+#include "desktop/HelpEngine.h"
 #include "platform/Application.h"
-#include "platform/DefaultApplication.h"
-#include "platform/HelpEngine.h"
 
 namespace vcl::test {
 namespace {
+
+using desktop::DefaultApplicationFor;
+using desktop::HelpEngine;
 
 // The desktop's folders pointed at an empty scratch desktop; the environment is put back.
 struct DesktopLookup : ::testing::Test {

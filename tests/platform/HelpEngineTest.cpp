@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "EventLoop.h"
+#include "desktop/HelpEngine.h"
 #include "platform/Application.h"
-#include "platform/HelpEngine.h"
 
 namespace vcl::test {
 namespace {
+
+using desktop::ApplicationLookup;
+using desktop::HelpEngine;
+using desktop::HelpWindow;
 
 const QString kWinHelp = QStringLiteral("application/winhlp");
 const QString kWebLinks = QStringLiteral("x-scheme-handler/http");
@@ -35,6 +39,8 @@ struct Help : ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     saved_folder = QDir::currentPath();
     saved_help_file = Application->HelpFile;
+    saved_help_title = Application->HelpTitle;
+    Application->HelpTitle = "Test Help";
     saved_lookup = Engine().registered_for;
     saved_open_url = Engine().open_url;
     Application->HelpFile = FromQString(name);
@@ -54,6 +60,7 @@ struct Help : ::testing::Test {
     Engine().registered_for = saved_lookup;
     Engine().open_url = saved_open_url;
     Application->HelpFile = saved_help_file;
+    Application->HelpTitle = saved_help_title;
     QDir::setCurrent(saved_folder);
     QFile::remove(InProgramFolder());
   }
@@ -95,7 +102,7 @@ struct Help : ::testing::Test {
   bool open_result = true;
 
   QString saved_folder;
-  std::string saved_help_file;
+  std::string saved_help_file, saved_help_title;
   ApplicationLookup saved_lookup;
   std::function<bool(const QUrl&)> saved_open_url;
 };
@@ -135,7 +142,7 @@ TEST_F(Help, WithoutAFileItsWindowNamesBothFoldersAndDoesNotBlock) {
   EXPECT_TRUE(asked.empty());
   HelpWindow* window = Engine().Window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle(), "VELM Help");
+  EXPECT_EQ(window->windowTitle(), "Test Help");  // as the program named it
   EXPECT_TRUE(window->isWindow());
   EXPECT_EQ(window->parentWidget(), nullptr);  // a window beside the program's, not over it
   EXPECT_FALSE(window->isModal());

@@ -1,7 +1,8 @@
 // Labels (caption, font colour, centring, AutoSize against fixed size) and the panel
-// (no focus, raised one-pixel frame).
+// (no focus, raised one-pixel frame, a pane to a screen reader).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -112,6 +113,21 @@ TEST(Panel, TakesNoFocusAndHasARaisedOnePixelFrame) {
   EXPECT_FALSE(form.panel.CanFocus());
   // What is put on the panel lies inside it.
   EXPECT_EQ(form.in_panel.Widget()->parentWidget(), frame);
+}
+
+// A bare frame would be a border, which a screen reader may take for a window of its own.
+TEST(Panel, ReadsAsAPaneHoldingItsLabel) {
+  LabelForm form;
+  form.in_panel.SetCaption("three words here");
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(form.panel.Widget());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->role(), QAccessible::Pane);
+  ASSERT_EQ(panel->childCount(), 1);
+  EXPECT_EQ(panel->child(0)->role(), QAccessible::StaticText);
+  EXPECT_EQ(panel->child(0)->text(QAccessible::Name), "three words here");
+  // Other frames keep Qt's own role.
+  QFrame plain;
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Border);
 }
 
 }  // namespace

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   // application object that has not been told to end.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::testing::InitGoogleTest(&argc, argv);
-  vcl::TApplication application;
+  vcl::TApplication application("platform_tests");
   return RUN_ALL_TESTS();
 }

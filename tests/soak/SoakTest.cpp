@@ -37,10 +37,8 @@ struct Soak : ::testing::Test {
 
   Soak() {
     display.exercise = &exercise;
-    exercise.FillWordList();
-    S().WordsPerSet = 4;
-    S().WordsInList = static_cast<std::uint8_t>(display.WordListCount());
-    S().FormReady = true;
+    exercise.StartUp();
+    exercise.SetWordsPerSet(4);
     rtl::RandSeed = 20240;
   }
 
@@ -82,7 +80,7 @@ struct Soak : ::testing::Test {
     if (before_restart > 0) {
       for (long i = 0; i < before_restart && !HasFatalFailure(); ++i) Answer(i % 2 == 0, false);
       if (HasFatalFailure()) return;
-      exercise.buRestartClick();
+      exercise.buGoClick();  // Restart, which the form passes on as Go
       ASSERT_EQ(S().NumDone, 0);
       ASSERT_EQ(display.Caption(Label::PercentRight), "--");
     }

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "FormFixture.h"
-#include "platform/HelpEngine.h"
+#include "desktop/HelpEngine.h"
 
 namespace velm::test {
 namespace {
@@ -119,7 +119,7 @@ TEST_F(Help, ContentsHandsAHelpFileItFindsToItsViewer) {
   file.close();
   const QString saved = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
-  vcl::HelpEngine& engine = vcl::Application->Help();
+  desktop::HelpEngine& engine = vcl::Application->Help();
   const auto saved_lookup = engine.registered_for;
   const auto saved_open_url = engine.open_url;
   engine.registered_for = [](const QString& type) {
@@ -151,7 +151,7 @@ struct Guide : Help {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDir::setCurrent(saved_folder);
   }
-  vcl::HelpWindow* Open() {
+  desktop::HelpWindow* Open() {
     form->menHelpContentsClick(nullptr);
     return vcl::Application->Help().Window();
   }
@@ -160,7 +160,7 @@ struct Guide : Help {
 };
 
 TEST_F(Guide, ShowsUnderTheLineAndScrollsByTheKeyboard) {
-  vcl::HelpWindow* window = Open();
+  desktop::HelpWindow* window = Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   EXPECT_TRUE(window->Line().startsWith("\"VELM.hlp\" was not found in the current folder ("));
@@ -270,11 +270,71 @@ TEST_F(Guide, QuotesTheProgramsTextsExactly) {
   }
 }
 
+// The numbers the guide gives for the settings and the round, each marked with a class of
+// its own, are what the program does: the first value of a setting, the first it accepts
+// and the one below it that it refuses, the size of the word list, the answers in a round.
+TEST_F(Guide, GivesTheProgramsDefaultsAndLimits) {
+  QFile source(":/help/VELM.html");
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(source.readAll());
+  vcl::ScopedDialogSeam seam(boxes.Seam());
+  // Whether the command, given `refused` and then `accepted`, refuses the one and keeps the
+  // other; a value it surely takes ends its loop where it does not.
+  auto draws_the_line = [&](void (TVELMf1::*command)(vcl::TObject*), int refused, int accepted,
+                            const std::function<int()> held) {
+    boxes.messages.clear();
+    boxes.entries = {std::to_string(refused), std::to_string(accepted), "3000", "3"};
+    ((*form).*command)(nullptr);
+    const bool drawn =
+        boxes.messages.size() == 1 && boxes.entries.size() == 2 && held() == accepted;
+    boxes.entries.clear();
+    return drawn;
+  };
+  const auto view_time = [&] { return static_cast<int>(form->Timer1.Interval()); };
+  const auto words = [&] { return static_cast<int>(form->State().WordsPerSet); };
+  const auto answers_in_a_round = [&] {
+    form->buGoClick(nullptr);
+    int answers = 0;
+    while (form->State().RoundRunning && answers < 1000) {
+      form->Timer1Timer(nullptr);
+      form->eAns.SetText("y");
+      ++answers;
+    }
+    return answers;
+  };
+  const struct {
+    const char* mark;
+    std::function<bool(int)> holds;
+  } facts[] = {
+      {"view-time-default", [&](int v) { return view_time() == v; }},
+      {"words-default", [&](int v) { return words() == v; }},
+      {"list-size", [&](int v) { return form->Memo1.Lines.Count() == v; }},
+      {"view-time-least",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetTimeToViewClick, v - 1, v, view_time); }},
+      {"words-least",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetWordsPerSet1Click, v - 1, v, words); }},
+      {"words-most",
+       [&](int v) { return draws_the_line(&TVELMf1::menSetWordsPerSet1Click, v + 1, v, words); }},
+      {"round-length", [&](int v) { return answers_in_a_round() == v; }},
+  };
+  for (const auto& fact : facts) {
+    SCOPED_TRACE(fact.mark);
+    const QRegularExpression marked(
+        QStringLiteral(R"(<span class="%1">(\d+)</span>)").arg(fact.mark));
+    auto found = marked.globalMatch(html);
+    ASSERT_TRUE(found.hasNext()) << "the guide gives no " << fact.mark;
+    while (found.hasNext()) {
+      const int value = found.next().captured(1).toInt();
+      EXPECT_TRUE(fact.holds(value)) << "the guide says " << value;
+    }
+  }
+}
+
 TEST_F(Guide, ARoundGoesOnBehindIt) {
   form->Timer1.SetInterval(20);
   ShowActive();
   form->buGoClick(nullptr);
-  vcl::HelpWindow* window = Open();
+  desktop::HelpWindow* window = Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 

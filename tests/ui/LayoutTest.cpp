@@ -175,7 +175,7 @@ TEST_F(Layout, SmallerWindowScrollsRatherThanSquashingTheControls) {
   EXPECT_GE(client->height(), 232);  // bottom of the footer
 }
 
-TEST_F(Layout, ScreenReadersHearWhatEachValueAndTheAnswerBoxAreFor) {
+TEST_F(Layout, ScreenReadersHearWhatEachControlIsCalledAndIsFor) {
   TVELMf1& f = *form;
   const struct {
     const char* name;
@@ -184,7 +184,7 @@ TEST_F(Layout, ScreenReadersHearWhatEachValueAndTheAnswerBoxAreFor) {
   } described[] = {{"laPercentRight", f.laPercentRight, "% Right"},
                    {"laNumDone", f.laNumDone, "Number Done"},
                    {"laTimeToView", f.laTimeToView, "Time To View"},
-                   {"eAns", f.eAns, "Answer: type y if the word was shown, n if not"}};
+                   {"eAns", f.eAns, "Type y if the word was shown, n if not"}};
   for (const auto& d : described) {
     EXPECT_EQ(d.control.Widget()->accessibleDescription().toStdString(), d.description) << d.name;
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(d.control.Widget());
@@ -204,6 +204,18 @@ TEST_F(Layout, ScreenReadersHearWhatEachValueAndTheAnswerBoxAreFor) {
   QAccessibleInterface* time = QAccessible::queryAccessibleInterface(f.laTimeToView.Widget());
   ASSERT_NE(time, nullptr);
   EXPECT_EQ(time->text(QAccessible::Name).toStdString(), "1400 ms");
+
+  // The answer box shows no caption, so it has a name of its own; the buttons are called
+  // by theirs.
+  const struct {
+    vcl::TControl& control;
+    const char* name;
+  } named[] = {{f.eAns, "Answer"}, {f.buGo, "Go"}, {f.buRestart, "Restart"}, {f.buQuit, "Quit"}};
+  for (const auto& n : named) {
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(n.control.Widget());
+    ASSERT_NE(a11y, nullptr) << n.name;
+    EXPECT_EQ(a11y->text(QAccessible::Name).toStdString(), n.name);
+  }
 }
 
 }  // namespace

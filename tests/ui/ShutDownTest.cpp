@@ -7,7 +7,8 @@
 #include <QTimer>
 
 #include "FormFixture.h"
-#include "platform/HelpEngine.h"
+#include "app/Program.h"
+#include "desktop/HelpEngine.h"
 #include "ui/WindowIcon.h"
 
 namespace velm::test {
@@ -46,7 +47,7 @@ TEST(ShutDown, QuitClosesTheHelpWindow) {
   QTemporaryDir empty;  // no help file here: the engine opens its own window
   ASSERT_TRUE(QDir::setCurrent(empty.path()));
   vcl::Application->CreateForm(VELMf1);
-  QPointer<vcl::HelpWindow> help;
+  QPointer<desktop::HelpWindow> help;
   QTimer::singleShot(0, [&] {
     VELMf1->menHelpContentsClick(nullptr);
     help = vcl::Application->Help().Window();
@@ -61,9 +62,7 @@ TEST(ShutDown, QuitClosesTheHelpWindow) {
 // The program's name on the desktop is given before its window shows; its icon, drawn from
 // its SVG icon when the program was built, only once the window has been painted.
 TEST(ShutDown, TheWindowIsNamedForTheDesktopAndGetsItsIconAfterItsFirstPaint) {
-  vcl::Application->DesktopEntry = "com.example.velm";
-  vcl::Application->Icon = WindowIcon();
-  vcl::Application->CreateForm(VELMf1);
+  CreateMainForm(*vcl::Application);  // as the program starts
   QString name_when_shown;
   bool icon_at_first_paint = true;
   struct FirstPaint : QObject {
@@ -88,7 +87,7 @@ TEST(ShutDown, TheWindowIsNamedForTheDesktopAndGetsItsIconAfterItsFirstPaint) {
   watchdog.start(10000);
   EXPECT_EQ(vcl::Application->Run(), 0);
 
-  EXPECT_EQ(name_when_shown, "com.example.velm");
+  EXPECT_EQ(name_when_shown, kDesktopId);
   EXPECT_FALSE(icon_at_first_paint);
   const QIcon icon = QApplication::windowIcon();
   ASSERT_FALSE(icon.isNull()) << "no icon before the watchdog";

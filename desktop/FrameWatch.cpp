@@ -1,4 +1,4 @@
-#include "platform/FrameWatch.h"
+#include "desktop/FrameWatch.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace vcl {
+namespace desktop {
 
 #ifdef VELM_HAVE_XCB
 struct FrameWatch::Filter : QAbstractNativeEventFilter {
@@ -50,4 +50,4 @@ FrameWatch::FrameWatch(QWidget* window, std::function<void()> changed) {
 
 FrameWatch::~FrameWatch() = default;
 
-}  // namespace vcl
+}  // namespace desktop

@@ -5,13 +5,13 @@
 
 #include <QProxyStyle>
 
-namespace vcl {
+namespace desktop {
 
 // Every menu bar asks for the overflow icon when it is built; loading it wakes Qt's
-// image readers, which load every image format plug-in there is (several libraries,
-// some milliseconds and most of a megabyte), for a button that shows only when the
-// window is too narrow for its menu.
-class TStyle : public QProxyStyle {
+// image readers, which load every image format plug-in there is, each a library of its
+// own, at start-up, for a button that shows only when the window is too narrow for its
+// menu.
+class Style : public QProxyStyle {
  public:
   // The desktop's style marks a bar item only while its menu is open; one chosen from the
   // keyboard (after Alt, or Escape from its menu) is marked too, so that the user sees
@@ -22,4 +22,4 @@ class TStyle : public QProxyStyle {
                      const QWidget* widget) const override;
 };
 
-}  // namespace vcl
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "platform/HelpFileSearch.h"
+#include "desktop/HelpFileSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QMimeDatabase>
 #include <QStringList>
 
-namespace vcl {
+namespace desktop {
 namespace {
 
 enum class Entry { Missing, DanglingLink, Folder, NotAFile, Unreadable, Empty, TooLarge, Usable };
@@ -108,4 +108,4 @@ HelpVerdict JudgeHelpFile(const QString& name, const std::vector<HelpFolder>& fo
   return verdict;
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace vcl {
+namespace desktop {
 
 class EndRequests {
  public:
@@ -20,4 +20,4 @@ class EndRequests {
   std::unique_ptr<Signals> signals_;
 };
 
-}  // namespace vcl
+}  // namespace desktop

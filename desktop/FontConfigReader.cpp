@@ -1,4 +1,4 @@
-#include "platform/FontConfigReader.h"
+#include "desktop/FontConfigReader.h"
 
 #ifdef VELM_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -6,15 +6,14 @@
 #include <sched.h>
 #endif
 
-namespace vcl {
+namespace desktop {
 
 #ifdef VELM_HAVE_FONTCONFIG
 namespace {
 
 // Started beside the main thread, the reader is often put on the very processor the
-// main thread runs on, and then Qt's start waits for it instead of running beside it
-// (3 ms of a 13 ms start, measured). So it is sent to any other processor the process
-// may use, when there is one.
+// main thread runs on, and then Qt's start waits for it instead of running beside it.
+// So it is sent to any other processor the process may use, when there is one.
 void KeepOffProcessor(std::thread& thread, int processor) {
   cpu_set_t allowed;
   if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
@@ -44,4 +43,4 @@ void FontConfigReader::Wait() {
   if (reader_.joinable()) reader_.join();
 }
 
-}  // namespace vcl
+}  // namespace desktop

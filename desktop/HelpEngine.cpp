@@ -1,4 +1,4 @@
-#include "platform/HelpEngine.h"
+#include "desktop/HelpEngine.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -6,12 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/Application.h"
-#include "platform/Classes.h"
-#include "platform/DefaultApplication.h"
-#include "platform/HelpWindow.h"
+#include "desktop/DefaultApplication.h"
+#include "desktop/HelpWindow.h"
 
-namespace vcl {
+namespace desktop {
 namespace {
 
 QString GuideFor(const QString& file_name) {
@@ -35,19 +33,18 @@ std::vector<HelpFolder> HelpEngine::Folders() {
           {QCoreApplication::applicationDirPath(), QStringLiteral("the program's folder")}};
 }
 
-bool HelpEngine::WinHelp(const std::string& file_name, unsigned command, std::intptr_t) {
+bool HelpEngine::WinHelp(const QString& file_name, unsigned command, std::intptr_t) {
   if (command == HELP_QUIT) {
     if (window_) window_->close();
     return true;
   }
   if (command != HELP_CONTENTS) return false;
-  const QString name = ToQString(file_name);
-  const HelpVerdict verdict = JudgeHelpFile(name, Folders(), registered_for);
+  const HelpVerdict verdict = JudgeHelpFile(file_name, Folders(), registered_for);
   if (verdict.HandOver() && open_url(QUrl::fromLocalFile(verdict.file))) {
     opened_ = verdict.file;
     return true;
   }
-  ShowOwnWindow(name, verdict.line);
+  ShowOwnWindow(file_name, verdict.line);
   return false;
 }
 
@@ -55,10 +52,18 @@ QString HelpEngine::Report() const {
   return window_ && window_->isVisible() ? window_->Line() : QString();
 }
 
+void HelpEngine::KeepInView(QWidget* program, std::function<QRect()> part) {
+  program_ = program;
+  keep_in_view_ = std::move(part);
+}
+
 void HelpEngine::ShowOwnWindow(const QString& file_name, const QString& line) {
   // Built on first use only: nothing of it costs the program's start-up.
-  if (!window_) window_ = new HelpWindow(GuideFor(file_name));
+  if (!window_) {
+    window_ = new HelpWindow(window_title, GuideFor(file_name));
+    window_->PlaceBeside(program_, program_ && keep_in_view_ ? keep_in_view_() : QRect());
+  }
   window_->ShowInFront(line);
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace desktop {
 
 class FrameWatch {
  public:
@@ -25,4 +25,4 @@ class FrameWatch {
   std::unique_ptr<Filter> filter_;
 };
 
-}  // namespace vcl
+}  // namespace desktop

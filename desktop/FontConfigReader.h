@@ -4,11 +4,11 @@
 
 #include <thread>
 
-namespace vcl {
+namespace desktop {
 
 // Started before the Qt application is built and waited for once it is: reading the
-// configuration (fontconfig's FcInit, some milliseconds of parsing) otherwise falls on
-// the first control that measures its text.
+// configuration (fontconfig's FcInit parses every configuration file) otherwise falls on
+// the first control that measures its text, in the way of the window's first paint.
 class FontConfigReader {
  public:
   FontConfigReader();
@@ -22,4 +22,4 @@ class FontConfigReader {
   std::thread reader_;
 };
 
-}  // namespace vcl
+}  // namespace desktop

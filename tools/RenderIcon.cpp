@@ -1,7 +1,7 @@
 // Build tool: draws the program's SVG icon at the sizes a window icon is offered in and
 // writes them as C++ arrays of pixels. The program then sets its window icon without
-// Qt's SVG and image-format plug-ins, which would cost it more than a megabyte of memory
-// at start-up for a picture that never changes.
+// Qt's SVG and image-format plug-ins, which it would otherwise load at start-up, for a
+// picture that never changes.
 //
 //   render_icon ICON.svg OUT.cpp
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/Style.h"
+#include "desktop/Style.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -7,7 +7,7 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -53,8 +53,8 @@ class DeferredIcon : public QIconEngine {
 
 }  // namespace
 
-void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                         const QWidget* widget) const {
+void Style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget) const {
   if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
       (option->state & State_Selected)) {
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
@@ -67,8 +67,8 @@ void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPa
   QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-QIcon TStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
-                           const QWidget* widget) const {
+QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                          const QWidget* widget) const {
   if (icon != SP_ToolBarHorizontalExtensionButton) {
     return QProxyStyle::standardIcon(icon, option, widget);
   }
@@ -78,4 +78,4 @@ QIcon TStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
   return QIcon(new DeferredIcon(baseStyle(), icon, direction));
 }
 
-}  // namespace vcl
+}  // namespace desktop

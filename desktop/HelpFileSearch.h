@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace vcl {
+namespace desktop {
 
 // A folder to look in, and the words that name it for the user ("the current folder").
 struct HelpFolder {
@@ -34,4 +34,4 @@ constexpr qint64 kLargestHelpFile = qint64(64) * 1024 * 1024;
 HelpVerdict JudgeHelpFile(const QString& name, const std::vector<HelpFolder>& folders,
                           const ApplicationLookup& registered_for);
 
-}  // namespace vcl
+}  // namespace desktop

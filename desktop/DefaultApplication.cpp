@@ -1,10 +1,10 @@
-#include "platform/DefaultApplication.h"
+#include "desktop/DefaultApplication.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace vcl {
+namespace desktop {
 
 QString DefaultApplicationFor(const QString& mime_type, int timeout_ms) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
@@ -24,4 +24,4 @@ QString DefaultApplicationFor(const QString& mime_type, int timeout_ms) {
   return answer.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -1,4 +1,4 @@
-#include "platform/EndRequests.h"
+#include "desktop/EndRequests.h"
 
 #include <QSocketNotifier>
 
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <csignal>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -59,4 +59,4 @@ EndRequests::EndRequests(std::function<void()> end) : signals_(std::make_unique<
 
 EndRequests::~EndRequests() = default;
 
-}  // namespace vcl
+}  // namespace desktop

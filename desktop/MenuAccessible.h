@@ -6,10 +6,10 @@
 
 class QAction;
 
-namespace vcl {
+namespace desktop {
 
 // Call before a screen reader first asks about the action. A screen reader reads the
 // mark afresh each time it comes to the item.
 void ShowAsCheckItem(QAction* action);
 
-}  // namespace vcl
+}  // namespace desktop

@@ -11,13 +11,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/HelpFileSearch.h"
-#include "platform/HelpWindow.h"
+#include "desktop/HelpFileSearch.h"
+#include "desktop/HelpWindow.h"
 
-namespace vcl {
+namespace desktop {
+
+// The engine's commands.
+constexpr unsigned HELP_QUIT = 2;
+constexpr unsigned HELP_CONTENTS = 3;
 
 class HelpEngine {
  public:
@@ -28,7 +31,10 @@ class HelpEngine {
 
   // HELP_CONTENTS shows the file or the engine's window; HELP_QUIT closes that window.
   // Never waits for the window. True when the file went to the desktop's viewer.
-  bool WinHelp(const std::string& file_name, unsigned command, std::intptr_t data);
+  bool WinHelp(const QString& file_name, unsigned command, std::intptr_t data);
+
+  // The title of the engine's own window, given by the program.
+  QString window_title;
 
   // Where the file handed to the desktop last was found.
   QString OpenedFile() const { return opened_; }
@@ -40,6 +46,10 @@ class HelpEngine {
   // The folders looked in, in order.
   static std::vector<HelpFolder> Folders();
 
+  // The program's window, which the engine's window opens beside, and the part of it, in
+  // screen coordinates, that the engine's window is to leave in view where it can.
+  void KeepInView(QWidget* program, std::function<QRect()> part);
+
   // Which desktop entry shows a MIME type, and how a file goes to it; tests replace both.
   ApplicationLookup registered_for;
   std::function<bool(const QUrl&)> open_url;
@@ -49,6 +59,8 @@ class HelpEngine {
 
   QString opened_;
   QPointer<HelpWindow> window_;
+  QPointer<QWidget> program_;
+  std::function<QRect()> keep_in_view_;
 };
 
-}  // namespace vcl
+}  // namespace desktop

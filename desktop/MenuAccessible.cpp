@@ -1,4 +1,4 @@
-#include "platform/MenuAccessible.h"
+#include "desktop/MenuAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -6,11 +6,11 @@
 #include <QMenu>
 #include <QVariant>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
-constexpr char kCheckItem[] = "velmCheckItem";
+constexpr char kCheckItem[] = "desktopCheckItem";
 
 class CheckItem : public QAccessibleObject, public QAccessibleActionInterface {
  public:
@@ -90,4 +90,4 @@ void ShowAsCheckItem(QAction* action) {
   action->setProperty(kCheckItem, true);
 }
 
-}  // namespace vcl
+}  // namespace desktop

@@ -1,0 +1,90 @@
+#include "platform/Exposure.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/ExtCtrls.h"
+#include "platform/StdCtrls.h"
+
+namespace vcl {
+
+void WindowHandOver::Paint() {
+  // QWidget::repaint() waits like update() when the widget is already marked for
+  // painting, as a new caption has just done; asking the window to bring its backing
+  // store up to date paints everything marked, now.
+  QEvent update(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(widget_->window(), &update);
+}
+
+ExposureClock::time_point WindowHandOver::Now() {
+  return ExposureClock::now();
+}
+
+// Qt's X11 backing store hands the pixels over in memory shared with the X server and,
+// before it paints there again, asks the server whether it has read them: a round trip
+// that would otherwise open the next paint, the very moment the words are to leave the
+// screen, and that a busy machine can stretch to milliseconds. Opening and closing a paint
+// of the backing store here, drawing nothing, makes that round trip now. It also lets the
+// X server run at once rather than after the rest of this turn of the event loop: woken by
+// the new pixels, it often waits for this very processor. A translucent window would have
+// its pixels cleared by the empty paint, and is synced instead.
+void WindowHandOver::WaitForWindowSystem() {
+  QWidget* window = widget_->window();
+  QBackingStore* store = window->backingStore();
+  const QWindow* handle = window->windowHandle();
+  if (store && handle && !handle->format().hasAlpha() &&
+      QGuiApplication::platformName() == QLatin1String("xcb")) {
+    store->beginPaint(QRegion(window->rect()));
+    store->endPaint();
+    return;
+  }
+  QGuiApplication::sync();
+}
+
+TExposure::TExposure(TLabel& words, TTimer& timer)
+    : TExposure(words, timer, std::make_unique<WindowHandOver>(words.Widget())) {}
+
+TExposure::TExposure(TLabel& words, TTimer& timer, std::unique_ptr<HandOver> hand_over)
+    : words_(words), timer_(timer), hand_over_(std::move(hand_over)) {}
+
+TExposure::~TExposure() = default;
+
+// The pixels are handed over as the paint ends; the wait that follows only lets the
+// window system take them at once.
+ExposureClock::time_point TExposure::HandOverNow() {
+  hand_over_->Paint();
+  const ExposureClock::time_point handed_over = hand_over_->Now();
+  hand_over_->WaitForWindowSystem();
+  return handed_over;
+}
+
+void TExposure::SetWords(const std::string& text) {
+  if (!text.empty()) HandOverNow();
+  words_.SetCaption(text);
+  if (text.empty()) blank_handed_over_ = HandOverNow();
+}
+
+void TExposure::Begin() {
+  timer_.EnableFrom(HandOverNow() - blank_lag_);
+}
+
+void TExposure::Stop() {
+  timer_.SetEnabled(false);
+}
+
+void TExposure::Tick(const std::function<void()>& end_view) {
+  const ExposureClock::time_point tick = hand_over_->Now();
+  end_view();
+  if (blank_handed_over_ < tick) return;  // no blank since the tick
+  const ExposureClock::duration lag =
+      std::min<ExposureClock::duration>(blank_handed_over_ - tick, std::chrono::milliseconds(1));
+  blank_lag_ = (3 * blank_lag_ + lag) / 4;
+}
+
+}  // namespace vcl

@@ -1,0 +1,238 @@
+// Where the keyboard goes once a message box or the menu bar lets it go, with the
+// question on view: back to the answer box, so that the first y or n typed counts. Boxes
+// opened from the keyboard and by the mouse, from the menu bar and from its menus, closed
+// with Enter, Escape or a click on OK; the menu bar left by one Escape after F10, and as
+// Qt's menu bar does after Alt.
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RealForm.h"
+
+namespace velm::desktop {
+namespace {
+
+struct KeyboardBack : RealForm {
+  // Go, and the view time ends: the question is on view and the answer box has the
+  // keyboard.
+  void AskAQuestion() {
+    if (!form->State().RoundRunning) form->buGoClick(nullptr);
+    form->Timer1Timer(nullptr);
+    Settle();
+    ASSERT_EQ(FocusNow(), form->eAns.Widget());
+  }
+
+  // The right answer, typed on the real keyboard, is judged and counted.
+  void TheNextAnswerCounts() {
+    const int done = form->State().NumDone;
+    const bool yes = form->State().WasShown;
+    keys.PressAndWait(yes ? "y" : "n", yes ? Qt::Key_Y : Qt::Key_N);
+    EXPECT_EQ(form->State().NumDone, done + 1) << "the answer was not counted";
+    EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
+  }
+
+  // Keys pressed one after the other on the real keyboard, each waited for.
+  void Press(const std::vector<const char*>& names) {
+    static const std::map<std::string, int> qt_keys = {
+        {"alt", Qt::Key_Alt},       {"F10", Qt::Key_F10},       {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"k", Qt::Key_K}};
+    for (const char* name : names) keys.PressAndWait(name, qt_keys.at(name));
+  }
+
+  QMenuBar* Bar() const { return form->Window()->menuBar(); }
+  void ClickOnTheBar(vcl::TMenuItem& item) {
+    const QRect place = Bar()->actionGeometry(item.Action());
+    ClickAt(Bar(), place.center());
+  }
+  void ClickInTheMenu(vcl::TMenuItem& head, vcl::TMenuItem& item) {
+    QMenu* menu = head.Submenu();
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); })) << "the menu did not open";
+    ClickAt(menu, menu->actionGeometry(item.Action()).center());
+  }
+};
+
+enum class Closing { Enter, Escape, ClickOk };
+
+void Close(QWidget* box, Closing how) {
+  KeyLog in_box;
+  switch (how) {
+    case Closing::Enter:
+      in_box.PressAndWait("Return", Qt::Key_Return);
+      break;
+    case Closing::Escape:
+      in_box.PressAndWait("Escape", Qt::Key_Escape);
+      break;
+    case Closing::ClickOk:
+      Click(box->findChild<QPushButton*>());
+      ASSERT_TRUE(WaitUntil([&] { return !box->isVisible(); }));
+      Settle();
+      break;
+  }
+}
+
+TEST_F(KeyboardBack, AfterEveryMessageBoxTheNextAnswerCounts) {
+  TVELMf1& f = *form;
+  const struct {
+    const char* how;
+    std::vector<const char*> keys;  // none: by the mouse
+    std::function<void()> click;
+    Closing closing;
+  } ways[] = {
+      {"SPECIAL by Alt, Left and Enter", {"alt", "Left", "Return"}, {}, Closing::Enter},
+      {"SPECIAL by Alt, Left and Enter, closed with Escape",
+       {"alt", "Left", "Return"},
+       {},
+       Closing::Escape},
+      {"SPECIAL by F10, Left and Enter", {"F10", "Left", "Return"}, {}, Closing::Escape},
+      {"SPECIAL by the mouse", {}, [&] { ClickOnTheBar(f.menSpec); }, Closing::ClickOk},
+      {"SPECIAL by the mouse, closed with Enter",
+       {},
+       [&] { ClickOnTheBar(f.menSpec); },
+       Closing::Enter},
+      {"About by F10, Right, Down and Enter",
+       {"F10", "Right", "Down", "Return"},
+       {},
+       Closing::Enter},
+      {"About by Alt, Right, Down, Down and Enter",
+       {"alt", "Right", "Down", "Down", "Return"},
+       {},
+       Closing::ClickOk},
+      {"About by the mouse",
+       {},
+       [&] {
+         ClickOnTheBar(f.menHelp1);
+         ClickInTheMenu(f.menHelp1, f.menHelpAbout);
+       },
+       Closing::Escape},
+      {"All CAPS by F10, Up and Enter", {"F10", "Up", "Return"}, {}, Closing::Enter},
+      {"All CAPS by the mouse",
+       {},
+       [&] {
+         ClickOnTheBar(f.menSetHead);
+         ClickInTheMenu(f.menSetHead, f.menSetAllCAPS1);
+       },
+       Closing::ClickOk},
+      {"the reminder, for a key that is not y or n", {"k"}, {}, Closing::Enter},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    AskAQuestion();
+    WhenBoxOpens box([&](QWidget* open) {
+      EXPECT_NE(qobject_cast<QMessageBox*>(open), nullptr);
+      Close(open, way.closing);
+    });
+    if (way.click) {
+      way.click();
+    } else {
+      Press(way.keys);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return box.Opened() == 1 && !QApplication::activeModalWidget(); }))
+        << "no box opened and closed";
+    ASSERT_TRUE(WaitUntil([&] { return f.Window()->isActiveWindow(); }))
+        << "the window did not take the keyboard back";
+    Settle();
+    EXPECT_EQ(FocusNow(), f.eAns.Widget());
+    TheNextAnswerCounts();
+  }
+}
+
+// Between rounds the answer box takes answers too: a number refused, then one accepted,
+// and the keyboard is back in the answer box, where the next answer counts.
+TEST_F(KeyboardBack, AfterTheInputBoxesTheKeyboardIsWhereItWas) {
+  form->eAns.SetFocus();
+  ASSERT_EQ(FocusNow(), form->eAns.Widget());
+  std::vector<std::string> seen;
+  WhenBoxOpens boxes([&](QWidget* open) {
+    seen.push_back(open->windowTitle().toStdString());
+    if (qobject_cast<QMessageBox*>(open)) {
+      Close(open, Closing::Enter);
+      return;
+    }
+    Xdo({"type", seen.size() == 1 ? "99" : "500"});
+    KeyLog in_box;
+    in_box.PressAndWait("Return", Qt::Key_Return);
+  });
+  keys.PressAndWait("F10", Qt::Key_F10);
+  keys.PressAndWait("Return", Qt::Key_Return);  // Time to view
+  ASSERT_TRUE(WaitUntil([&] { return boxes.Opened() == 3 && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Set How Long Words Are On View", "VELM",
+                                            "Set How Long Words Are On View"}));
+  EXPECT_EQ(form->Timer1.Interval(), 500u);
+  ASSERT_TRUE(WaitUntil([&] { return form->Window()->isActiveWindow(); }));
+  Settle();
+  EXPECT_EQ(FocusNow(), form->eAns.Widget());
+  TheNextAnswerCounts();
+}
+
+// With no window manager nothing hands the keyboard back to the window when a box goes:
+// the program does it itself, and the menu bar's keys work at once.
+TEST_F(KeyboardBack, AfterABoxF10AndAltStillReachTheMenuBar) {
+  const struct {
+    const char* key;
+    int qt_key;
+  } bar_keys[] = {{"F10", Qt::Key_F10}, {"alt", Qt::Key_Alt}};
+  for (const auto& bar_key : bar_keys) {
+    SCOPED_TRACE(bar_key.key);
+    AskAQuestion();
+    WhenBoxOpens box([&](QWidget* open) { Close(open, Closing::Enter); });
+    keys.PressAndWait("k", Qt::Key_K);  // the reminder
+    ASSERT_EQ(box.Opened(), 1);
+    if (bar_key.qt_key == Qt::Key_F10) {
+      Key("F10");
+      EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }))
+          << "F10 opened no menu";
+    } else {
+      keys.PressAndWait("alt", Qt::Key_Alt);
+      EXPECT_TRUE(Bar()->hasFocus()) << "Alt did not take the keyboard to the menu bar";
+    }
+    keys.PressAndWait("Escape", Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(FocusNow(), form->eAns.Widget());
+    TheNextAnswerCounts();
+  }
+}
+
+// F10 and one Escape, from the first menu or from the one Right leads to, leave the menu
+// bar; after Alt, Escape closes a menu back to the bar and leaves the bar from there.
+TEST_F(KeyboardBack, WhenTheMenuBarLetsGoTheNextAnswerCounts) {
+  const struct {
+    const char* how;
+    std::vector<const char*> keys;
+  } ways[] = {
+      {"F10, Escape", {"F10", "Escape"}},
+      {"F10, Right, Escape", {"F10", "Right", "Escape"}},
+      {"F10, Down, Left, Escape", {"F10", "Down", "Left", "Escape"}},
+      {"Alt, Escape", {"alt", "Escape"}},
+      {"Alt, Right, Escape", {"alt", "Right", "Escape"}},
+      {"Alt, Down, Escape, Escape", {"alt", "Down", "Escape", "Escape"}},
+      {"Alt, Alt", {"alt", "alt"}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    AskAQuestion();
+    for (std::size_t i = 0; i < way.keys.size(); ++i) {
+      Key(way.keys[i]);
+      Settle();
+      if (i + 1 < way.keys.size()) {
+        EXPECT_TRUE(WaitUntil([&] {
+          return QApplication::activePopupWidget() != nullptr || Bar()->hasFocus();
+        })) << "the menu bar let go after "
+            << way.keys[i];
+      }
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      return QApplication::activePopupWidget() == nullptr && FocusNow() == form->eAns.Widget();
+    })) << "the keyboard is not back in the answer box";
+    EXPECT_EQ(Bar()->activeAction(), nullptr) << "an item is still marked on the bar";
+    TheNextAnswerCounts();
+  }
+}
+
+}  // namespace
+}  // namespace velm::desktop
