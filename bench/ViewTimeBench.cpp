@@ -251,7 +251,7 @@ Peer TkPeerOf(TkPeer& tk, OutsideMeter& meter) {
 struct PeerSeries {
   int view_ms, sets, block;
 };
-constexpr PeerSeries kPeerSeries[] = {{100, 124, 4}, {250, 60, 4}, {1400, 20, 2}};
+constexpr PeerSeries kPeerSeries[] = {{100, 248, 4}, {250, 60, 4}, {1400, 20, 2}};
 
 std::string Busy(const Load& load) {
   return std::to_string(load.Threads()) + " busy threads";

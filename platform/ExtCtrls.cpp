@@ -9,6 +9,8 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/SchedAttr.h"
 #endif
 
 #include <algorithm>
@@ -63,19 +65,6 @@ milliseconds WakeLead(std::uint32_t interval) {
 void FinishWait(std::chrono::steady_clock::time_point deadline) {
   std::this_thread::sleep_until(deadline);
 }
-
-#ifdef __linux__
-// The kernel's scheduling attributes of a thread (sched_setattr), which the C library
-// has no declaration for.
-struct SchedAttr {
-  std::uint32_t size;
-  std::uint32_t policy;
-  std::uint64_t flags;
-  std::int32_t nice;
-  std::uint32_t priority;
-  std::uint64_t runtime, deadline, period;
-};
-#endif
 
 // The kernel lets a sleeping thread wake up to 50 µs late, to save wake-ups; the thread
 // that runs the view timer asks for no such slack. It also asks for short turns on the

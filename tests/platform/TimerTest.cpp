@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/SchedAttr.h"
 #endif
 
 #include <chrono>
@@ -200,16 +202,6 @@ TEST_F(Timer, TicksNeverComeBeforeTheIntervalIsOver) {
 }
 
 #ifdef __linux__
-// The kernel's scheduling attributes of a thread, as sched_getattr gives them.
-struct SchedAttr {
-  std::uint32_t size;
-  std::uint32_t policy;
-  std::uint64_t flags;
-  std::int32_t nice;
-  std::uint32_t priority;
-  std::uint64_t runtime, deadline, period;
-};
-
 // The thread that runs the view timer asks for short turns on the processor; the nice
 // value its user gave it stays.
 TEST(TimerThread, AsksForShortTurnsAndKeepsItsNiceValue) {
