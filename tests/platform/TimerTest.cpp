@@ -218,7 +218,9 @@ TEST(TimerThread, AsksForShortTurnsAndKeepsItsNiceValue) {
   EXPECT_EQ(nice, 3);
   EXPECT_EQ(attr.policy, static_cast<std::uint32_t>(SCHED_OTHER));
   // Kernels before 6.12 keep no turn of its own for a thread of the normal policy.
-  if (attr.runtime != 0) EXPECT_EQ(attr.runtime, 100000u);
+  if (attr.runtime != 0) {
+    EXPECT_EQ(attr.runtime, 100000u);
+  }
 }
 #endif
 
