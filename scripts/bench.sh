@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds VELM optimised and runs its benchmarks: the view time and answer latency on the
 # offscreen platform and in a real X window (under Xvfb), timed from inside the program
-# and, by the exposure meter, from the screen; then start-up time and memory, inside and
-# from launch to the window's first pixel on the screen.
+# and, by the exposure meter, from the screen, then VELM beside a plain Qt timer and a Tk
+# label (Debian's wish) timed from the screen alone, in blocks taken in turn, idle and
+# with every core busy; then start-up time and memory, inside and from launch to the
+# window's first pixel on the screen.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev
+velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk
 dir="$here/build-bench"
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
 cmake --build "$dir" -j"$(velm_jobs)" --target velm view_time_bench startup_bench exposure_meter >/dev/null
