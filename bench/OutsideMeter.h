@@ -74,6 +74,24 @@ class OutsideMeter {
     return out;
   }
 
+  // The time on view of each span from words to blank that the screen showed between
+  // two moments, in ms: for a program that is timed from the screen alone.
+  std::vector<double> OnScreenBetween(Clock::time_point from, Clock::time_point to) {
+    Collect();
+    std::vector<double> out;
+    std::optional<Clock::time_point> shown;
+    for (const Event& e : events_) {
+      if (e.at < from) continue;
+      if (e.at > to) break;
+      if (!e.blank && !shown) shown = e.at;
+      if (e.blank && shown) {
+        out.push_back(Ms(e.at - *shown));
+        shown.reset();
+      }
+    }
+    return out;
+  }
+
  private:
   // A change the meter saw, dated between two reads of the screen: at ± unc.
   struct Event {

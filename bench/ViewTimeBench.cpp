@@ -4,7 +4,10 @@
 // screen itself, and prints the figures beside those of a plain Qt timer of Qt's
 // default type doing the same show and hide, idle and with every core kept busy.
 //
-//   view_time_bench [EXPOSURE_METER]
+//   view_time_bench [EXPOSURE_METER [peers]]
+//
+// With a meter it also compares VELM, the plain Qt timer and a Tk peer from the screen
+// alone, in blocks taken in turn, idle and busy; "peers" runs only that comparison.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,14 +16,18 @@
 #include <QWindow>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "OutsideMeter.h"
 #include "PaintClock.h"
 #include "Stats.h"
+#include "TkPeer.h"
 #include "app/Program.h"
 #include "ui/Velmu1.h"
 
@@ -148,14 +155,14 @@ std::vector<Span> RunBaseline(QLabel* label, int view_ms, int sets) {
   return exposures;
 }
 
-// Keeps every core busy for as long as it lives (and never longer than a few minutes).
+// Keeps every core busy for as long as it lives (and never longer than a quarter of an hour).
 class Load {
  public:
   Load() {
     const unsigned n = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < n; ++i) {
       threads_.emplace_back([this] {
-        const auto give_up = Clock::now() + std::chrono::minutes(5);
+        const auto give_up = Clock::now() + std::chrono::minutes(15);
         volatile double x = 1;
         while (!stop_ && Clock::now() < give_up) {
           for (int k = 0; k < 10000; ++k) x = x * 1.0000001 + 1e-9;
@@ -206,17 +213,96 @@ void MeasureExposures(velm::TVELMf1& form, const char* condition, OutsideMeter* 
   std::fflush(stdout);
 }
 
+// One program timed from the screen in the interleaved comparison: runs a block of sets
+// and returns each one's time on view as the screen showed it.
+struct Peer {
+  const char* name;
+  std::function<std::vector<double>(int view_ms, int sets)> run;
+};
+
+std::vector<double> Onscreen(OutsideMeter& meter, const std::vector<Span>& spans) {
+  QThread::msleep(60);  // the last blank reaches the meter's report
+  return meter.OnScreen(spans);
+}
+
+Peer VelmPeer(velm::TVELMf1& form, OutsideMeter& meter) {
+  return {"VELM", [&form, &meter](int view_ms, int sets) {
+            return Onscreen(meter, RunForm(form, view_ms, sets).exposures);
+          }};
+}
+
+Peer PlainPeer(velm::TVELMf1& form, OutsideMeter& meter) {
+  return {"plain Qt", [&form, &meter](int view_ms, int sets) {
+            return Onscreen(meter, RunBaseline(WordsLabel(form), view_ms, sets));
+          }};
+}
+
+Peer TkPeerOf(TkPeer& tk, OutsideMeter& meter) {
+  return {"Tk", [&tk, &meter](int view_ms, int sets) {
+            const Clock::time_point from = Clock::now();
+            if (!tk.Run(sets, view_ms)) return std::vector<double>{};
+            const std::vector<double> out = meter.OnScreenBetween(from, Clock::now());
+            // The window it covered paints itself again before the next block.
+            QCoreApplication::processEvents();
+            return out;
+          }};
+}
+
+struct PeerSeries {
+  int view_ms, sets, block;
+};
+constexpr PeerSeries kPeerSeries[] = {{100, 248, 4}, {250, 60, 4}, {1400, 20, 2}};
+
+std::string Busy(const Load& load) {
+  return std::to_string(load.Threads()) + " busy threads";
+}
+
+std::string LoadAverage() {
+  std::string text;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    char line[64] = "";
+    if (std::fgets(line, sizeof line, f)) text = line;
+    std::fclose(f);
+  }
+  return text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
+}
+
+// Every peer runs its sets in short blocks taken in turn, with the order rotating, so
+// that each sees the same conditions of the machine; errors are read from the screen.
+void ComparePeers(const std::vector<Peer>& peers, const char* condition) {
+  std::printf("interleaved on the screen, %s (load %s): exposure - view time (ms)\n", condition,
+              LoadAverage().c_str());
+  for (const PeerSeries& s : kPeerSeries) {
+    std::vector<std::vector<double>> errors(peers.size());
+    for (int done = 0, turn = 0; done < s.sets; done += s.block, ++turn) {
+      const int sets = std::min(s.block, s.sets - done);
+      for (std::size_t i = 0; i < peers.size(); ++i) {
+        const std::size_t who = (i + turn) % peers.size();
+        for (double ms : peers[who].run(s.view_ms, sets)) errors[who].push_back(ms - s.view_ms);
+      }
+    }
+    for (std::size_t who = 0; who < peers.size(); ++who) {
+      const Summary e = Summarise(errors[who]);
+      std::printf("  %-10s %5d ms %4zu sets  median %+6.2f  p99 %+6.2f  mean %+6.2f  max %+6.2f\n",
+                  peers[who].name, s.view_ms, e.count, e.median, e.p99, e.mean, e.max);
+    }
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::signal(SIGPIPE, SIG_IGN);  // a peer that has gone is reported, not fatal
   vcl::TApplication application(velm::kProgramName);
   application.CreateForm(velm::VELMf1);
   velm::TVELMf1& form = *velm::VELMf1;
   form.Show();
   std::printf("platform: %s, %u cores\n", qPrintable(QGuiApplication::platformName()),
               std::thread::hardware_concurrency());
+  const bool peers_only = argc > 2 && std::string(argv[2]) == "peers";
 
   std::unique_ptr<bench::OutsideMeter> meter;
   if (argc > 1 && QGuiApplication::platformName() == "xcb") {
@@ -227,13 +313,26 @@ int main(int argc, char** argv) {
     meter = std::make_unique<bench::OutsideMeter>(argv[1], bench::WordsLabel(form));
     QThread::msleep(200);  // the meter has read the screen once
   }
-  bench::MeasureExposures(form, "idle", meter.get());
-  {
+  if (!peers_only) {
+    bench::MeasureExposures(form, "idle", meter.get());
     bench::Load load;
-    char condition[64];
-    std::snprintf(condition, sizeof condition, "%zu busy threads", load.Threads());
-    bench::MeasureExposures(form, condition, meter.get());
+    bench::MeasureExposures(form, bench::Busy(load).c_str(), meter.get());
   }
+
+  if (meter) {
+    bench::TkPeer tk(VELM_BENCH_TK_PEER, bench::WordsLabel(form));
+    std::vector<bench::Peer> peers = {bench::VelmPeer(form, *meter),
+                                      bench::PlainPeer(form, *meter)};
+    if (tk.Ready()) {
+      peers.push_back(bench::TkPeerOf(tk, *meter));
+    } else {
+      std::printf("no Tk peer: wish did not start\n");
+    }
+    bench::ComparePeers(peers, "idle");
+    bench::Load load;
+    bench::ComparePeers(peers, bench::Busy(load).c_str());
+  }
+  if (peers_only) return 0;
 
   const bench::FormRun run = bench::RunForm(form, 20, bench::kLatencySets);
   const bench::Summary latency = bench::Summarise(run.latencies);

@@ -1,9 +1,11 @@
 #include "platform/Exposure.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -25,9 +27,24 @@ ExposureClock::time_point WindowHandOver::Now() {
   return ExposureClock::now();
 }
 
+// Qt's X11 backing store hands the pixels over in memory shared with the X server and,
+// before it paints there again, asks the server whether it has read them: a round trip
+// that would otherwise open the next paint, the very moment the words are to leave the
+// screen, and that a busy machine can stretch to milliseconds. Opening and closing a paint
+// of the backing store here, drawing nothing, makes that round trip now. It also lets the
+// X server run at once rather than after the rest of this turn of the event loop: woken by
+// the new pixels, it often waits for this very processor. A translucent window would have
+// its pixels cleared by the empty paint, and is synced instead.
 void WindowHandOver::WaitForWindowSystem() {
-  // The X server, woken by the new pixels, often waits for this very processor: the
-  // round trip lets it run now rather than after the rest of this turn of the event loop.
+  QWidget* window = widget_->window();
+  QBackingStore* store = window->backingStore();
+  const QWindow* handle = window->windowHandle();
+  if (store && handle && !handle->format().hasAlpha() &&
+      QGuiApplication::platformName() == QLatin1String("xcb")) {
+    store->beginPaint(QRegion(window->rect()));
+    store->endPaint();
+    return;
+  }
   QGuiApplication::sync();
 }
 

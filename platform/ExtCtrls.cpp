@@ -5,7 +5,12 @@
 #include <QFrame>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/SchedAttr.h"
 #endif
 
 #include <algorithm>
@@ -62,10 +67,22 @@ void FinishWait(std::chrono::steady_clock::time_point deadline) {
 }
 
 // The kernel lets a sleeping thread wake up to 50 µs late, to save wake-ups; the thread
-// that runs the view timer asks for no such slack.
+// that runs the view timer asks for no such slack. It also asks for short turns on the
+// processor (0.1 ms): from Linux 6.12 a waking thread with a shorter turn than the
+// running one's goes first, so a tick due while other programs keep every processor busy
+// is not held back for the rest of theirs. It takes no more processor time than before,
+// any user may ask, and an older kernel takes the request and ignores it.
 void WakeOnTime() {
 #ifdef __linux__
   prctl(PR_SET_TIMERSLACK, 1UL);
+  SchedAttr attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != SCHED_OTHER) {
+    return;  // a policy chosen by the user stays as it is
+  }
+  attr.size = sizeof attr;
+  attr.flags = 0;
+  attr.runtime = 100000;  // ns
+  syscall(SYS_sched_setattr, 0, &attr, 0);
 #endif
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds VELM optimised and runs its benchmarks: the view time and answer latency on the
 # offscreen platform and in a real X window (under Xvfb), timed from inside the program
-# and, by the exposure meter, from the screen; then start-up time and memory, inside and
-# from launch to the window's first pixel on the screen; last, views counted in display
-# refreshes on weston (Wayland) and Xvfb (X11).
+# and, by the exposure meter, from the screen, then VELM beside a plain Qt timer and a Tk
+# label (Debian's wish) timed from the screen alone, in blocks taken in turn, idle and
+# with every core busy; then start-up time and memory, inside and from launch to the
+# window's first pixel on the screen; last, views counted in display refreshes on weston
+# (Wayland) and Xvfb (X11).
 #   usage: bench.sh [frames]   (frames: only the views counted in refreshes)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +15,7 @@ case "${1:-}" in
   frames) targets=(frames_bench) ;;
   *) echo "usage: bench.sh [frames]" >&2; exit 2 ;;
 esac
-velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev weston qt6-wayland
+velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk weston qt6-wayland
 dir="$here/build-bench"
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
 cmake --build "$dir" -j"$(velm_jobs)" --target "${targets[@]}" >/dev/null

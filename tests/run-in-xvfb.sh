@@ -68,6 +68,8 @@ if [ -z "$number" ]; then
   skip "Xvfb${why:+: $why}"
 fi
 export DISPLAY=":$number"
+# For a test that holds the server back, as a busy machine would.
+export VELM_TEST_X_SERVER_PID=$xvfb_pid
 echo "X server on $DISPLAY"
 
 if [ -n "$with_openbox" ]; then

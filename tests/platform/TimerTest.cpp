@@ -1,13 +1,25 @@
 // The view timer: when its interval starts and ends as it is enabled, re-enabled and given
-// a new interval, interval 0, one tick per start, and ticks that never come early.
+// a new interval, interval 0, one tick per start, ticks that never come early, and what
+// its thread asks of the scheduler.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/SchedAttr.h"
+#endif
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +236,29 @@ TEST_F(Timer, TicksNeverComeBeforeTheIntervalIsOver) {
     EXPECT_GE(tick_ns, qint64{kInterval} * 1000000) << "start " << start;
   }
 }
+
+#ifdef __linux__
+// The thread that runs the view timer asks for short turns on the processor; the nice
+// value its user gave it stays.
+TEST(TimerThread, AsksForShortTurnsAndKeepsItsNiceValue) {
+  SchedAttr attr{};
+  int nice = 0;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 3), 0);
+    TTimer timer;
+    nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    ASSERT_EQ(syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0), 0);
+  }));
+  thread->start();
+  ASSERT_TRUE(thread->wait(QDeadlineTimer(20000)));
+  EXPECT_EQ(nice, 3);
+  EXPECT_EQ(attr.policy, static_cast<std::uint32_t>(SCHED_OTHER));
+  // Kernels before 6.12 keep no turn of its own for a thread of the normal policy.
+  if (attr.runtime != 0) {
+    EXPECT_EQ(attr.runtime, 100000u);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vcl::test
