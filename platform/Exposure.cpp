@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/ExtCtrls.h"
+#include "platform/FrameClock.h"
 #include "platform/StdCtrls.h"
 
 namespace vcl {
@@ -51,7 +52,15 @@ TExposure::TExposure(TLabel& words, TTimer& timer)
     : TExposure(words, timer, std::make_unique<WindowHandOver>(words.Widget())) {}
 
 TExposure::TExposure(TLabel& words, TTimer& timer, std::unique_ptr<HandOver> hand_over)
-    : words_(words), timer_(timer), hand_over_(std::move(hand_over)) {}
+    : words_(words), timer_(timer), hand_over_(std::move(hand_over)) {
+  // A frame with nothing new repaints the words line as it stands.
+  const auto paint_frame = [this] {
+    words_.Widget()->update();
+    hand_over_->Paint();
+  };
+  frames_ = std::make_unique<FrameClock>(words_.Widget()->window(), paint_frame,
+                                         [this] { timer_.EndInterval(); });
+}
 
 TExposure::~TExposure() = default;
 
@@ -64,18 +73,43 @@ ExposureClock::time_point TExposure::HandOverNow() {
   return handed_over;
 }
 
+ExposureClock::time_point TExposure::HandOverAs(Shown what) {
+  frames_->BeforeHandOver(what);
+  const ExposureClock::time_point handed_over = HandOverNow();
+  frames_->AfterHandOver(what, handed_over);
+  return handed_over;
+}
+
 void TExposure::SetWords(const std::string& text) {
   if (!text.empty()) HandOverNow();
   words_.SetCaption(text);
-  if (text.empty()) blank_handed_over_ = HandOverNow();
+  if (text.empty()) blank_handed_over_ = HandOverAs(Shown::Blank);
 }
 
 void TExposure::Begin() {
-  timer_.EnableFrom(HandOverNow() - blank_lag_);
+  const bool fresh = !timer_.Enabled();
+  const bool in_frames = fresh && frames_->BeginView(timer_.Interval());
+  const ExposureClock::time_point handed_over = HandOverAs(Shown::Words);
+  if (!fresh) return;  // a set drawn while another is on view gets what is left
+  if (in_frames) {
+    // The refresh count ends the view; should its news stop coming (the window hidden,
+    // say), the timer ends it a few refreshes late.
+    const auto period = std::chrono::duration<double, std::milli>(frames_->PeriodMs());
+    const auto latest =
+        std::chrono::milliseconds(timer_.Interval()) + 3 * period + std::chrono::milliseconds(50);
+    timer_.EnableUntil(handed_over + std::chrono::duration_cast<ExposureClock::duration>(latest));
+  } else {
+    timer_.EnableFrom(handed_over - blank_lag_);
+  }
 }
 
 void TExposure::Stop() {
   timer_.SetEnabled(false);
+  frames_->EndView();
+}
+
+const std::vector<ExposureRecord>& TExposure::Records() const {
+  return frames_->Records();
 }
 
 void TExposure::Tick(const std::function<void()>& end_view) {

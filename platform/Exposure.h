@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/FramePacer.h"
 
 class QWidget;
 
 namespace vcl {
 
+class FrameClock;
 class TLabel;
 class TTimer;
 
@@ -76,14 +80,23 @@ class TExposure {
   // slow blank does not cut the next set short, and each blank counted at most 1 ms.
   ExposureClock::duration BlankLag() const { return blank_lag_; }
 
+  // Where the display really refreshes, a view lasts a whole number of its refreshes
+  // (FrameClock); the view timer then ticks on the refresh count. Null where the view
+  // timer alone measures the view.
+  FrameClock* Frames() const { return frames_.get(); }
+  // Every set's time on view, in memory only.
+  const std::vector<ExposureRecord>& Records() const;
+
  private:
   ExposureClock::time_point HandOverNow();
+  ExposureClock::time_point HandOverAs(Shown what);
 
   TLabel& words_;
   TTimer& timer_;
   std::unique_ptr<HandOver> hand_over_;
   ExposureClock::time_point blank_handed_over_;
   ExposureClock::duration blank_lag_{};
+  std::unique_ptr<FrameClock> frames_;
 };
 
 }  // namespace vcl

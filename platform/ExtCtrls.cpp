@@ -114,6 +114,21 @@ void TTimer::EnableFrom(Clock::time_point start) {
   Restart(std::min(start, Clock::now()));
 }
 
+void TTimer::EnableUntil(Clock::time_point latest) {
+  if (enabled_) return;
+  enabled_ = true;
+  ++starts_;
+  wake_.stop();
+  if (interval_ != 0) WakeBefore(latest);
+}
+
+void TTimer::EndInterval() {
+  if (!enabled_ || interval_ == 0) return;
+  wake_.stop();
+  deadline_ = Clock::now();
+  Fire();
+}
+
 void TTimer::Restart() {
   Restart(Clock::now());
 }
@@ -141,6 +156,10 @@ void TTimer::Expired() {
     return;
   }
   FinishWait(deadline_);
+  Fire();
+}
+
+void TTimer::Fire() {
   const unsigned start = starts_;
   FireEvent(OnTimer, this);
   if (!enabled_ || start != starts_) return;  // stopped, or started afresh, by the handler

@@ -40,6 +40,11 @@ class TTimer : public TObject {
   // As SetEnabled(true), but a fresh interval counts from the given moment (a little
   // in the past) rather than from now.
   void EnableFrom(std::chrono::steady_clock::time_point start);
+  // As SetEnabled(true), but the interval ends when EndInterval is called (by a clock that
+  // counts it in something other than milliseconds), or at `latest` should that not come.
+  void EnableUntil(std::chrono::steady_clock::time_point latest);
+  // The interval under way ends now: the tick comes at once.
+  void EndInterval();
   // When the interval under way ends; meaningful while the timer runs.
   std::chrono::steady_clock::time_point Due() const { return deadline_; }
   std::uint32_t Interval() const { return interval_; }
@@ -53,6 +58,7 @@ class TTimer : public TObject {
   void Restart(Clock::time_point start);
   void WakeBefore(Clock::time_point deadline);
   void Expired();
+  void Fire();
 
   QTimer wake_;  // single shot, set to end shortly before the deadline
   Clock::time_point deadline_;

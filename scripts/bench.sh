@@ -4,19 +4,38 @@
 # and, by the exposure meter, from the screen, then VELM beside a plain Qt timer and a Tk
 # label (Debian's wish) timed from the screen alone, in blocks taken in turn, idle and
 # with every core busy; then start-up time and memory, inside and from launch to the
-# window's first pixel on the screen.
+# window's first pixel on the screen; last, views counted in display refreshes on weston
+# (Wayland) and Xvfb (X11).
+#   usage: bench.sh [frames]   (frames: only the views counted in refreshes)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
-velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk
+case "${1:-}" in
+  "") targets=(velm view_time_bench startup_bench exposure_meter frames_bench) ;;
+  frames) targets=(frames_bench) ;;
+  *) echo "usage: bench.sh [frames]" >&2; exit 2 ;;
+esac
+velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk weston qt6-wayland
 dir="$here/build-bench"
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF >/dev/null
-cmake --build "$dir" -j"$(velm_jobs)" --target velm view_time_bench startup_bench exposure_meter >/dev/null
+cmake --build "$dir" -j"$(velm_jobs)" --target "${targets[@]}" >/dev/null
 export QT_LOGGING_RULES='default.warning=false'
 meter="$dir/bench/exposure_meter"
 x11=(xvfb-run -a -s '-screen 0 1024x768x24')
 echo "== $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Each kind of display prints its details, then one line: E of N sets on their planned
+# number of refreshes, refreshes missed, sets or blanks discarded.
+frames() {
+  QT_QPA_PLATFORM=xcb "${x11[@]}" "$dir/bench/frames_bench" x11
+  bash "$here/tests/run-in-weston.sh" "$dir/bench/frames_bench" wayland | grep -v '^weston on '
+}
+if [ "${1:-}" = frames ]; then
+  frames
+  exit 0
+fi
 QT_QPA_PLATFORM=offscreen "$dir/bench/view_time_bench"
 QT_QPA_PLATFORM=xcb "${x11[@]}" "$dir/bench/view_time_bench" "$meter"
 QT_QPA_PLATFORM=offscreen "$dir/bench/startup_bench" 20
 QT_QPA_PLATFORM=xcb "${x11[@]}" "$dir/bench/startup_bench" 20 "$meter"
+frames

@@ -68,6 +68,8 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   void menSpecClick(TObject* Sender);
 
   const ExerciseState& State() const { return exercise_.State(); }
+  // How each set's time on view went, for the tests and the bench.
+  const vcl::TExposure& WordsExposure() const { return exposure_; }
 
  private:
   void LayOut();

@@ -54,6 +54,8 @@ sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "${changes[0]}" | grep -Eq "^ $sum [0-9]+
 depends="$(dpkg-deb -f "$deb" Depends)" || fail "dpkg-deb cannot read the control fields"
 grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends" ||
   fail "Depends does not name the Qt 6 widgets library: '$depends'"
+grep -Eq '(^|, )qt6-base(-private)?-abi \(= [0-9.]+\)' <<<"$depends" ||
+  fail "Depends does not name the build of Qt whose private header the program uses: '$depends'"
 
 listing="$(dpkg-deb -c "$deb" | awk '{print $NF}')" || fail "dpkg-deb cannot list the package"
 for f in usr/bin/velm usr/share/applications/$id.desktop \

@@ -116,6 +116,42 @@ TEST_F(Timer, EnableFromLeavesARunningTimerAlone) {
   EXPECT_EQ(events, (Events{"enabled from long ago", "150 ms", "tick", "240 ms"}));
 }
 
+// A view counted in refreshes: the frame clock ends the interval; the moment given is
+// only the latest it may end.
+TEST_F(Timer, EnableUntilTicksWhenTheIntervalIsEndedAndAtTheLatestOtherwise) {
+  Prepare(1000);
+  clock.start();
+  timer.EnableUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+  At(50, "ended", [this] { timer.EndInterval(); });
+  At(100, "100 ms");
+  ASSERT_TRUE(WaitForEvents(3));
+  EXPECT_EQ(events, (Events{"tick", "ended", "100 ms"}));
+  EXPECT_FALSE(timer.Enabled());
+
+  events.clear();
+  clock.start();
+  timer.EnableUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(120));
+  At(90, "90 ms");
+  At(200, "200 ms");
+  ASSERT_TRUE(WaitForEvents(3));
+  EXPECT_EQ(events, (Events{"90 ms", "tick", "200 ms"})) << "not at the interval of 1 s";
+  EXPECT_GE(tick_ms, 120);
+}
+
+TEST_F(Timer, EnableUntilLeavesARunningTimerAloneAndEndIntervalAStoppedOne) {
+  Prepare(200);
+  clock.start();
+  timer.EndInterval();     // stopped: nothing
+  timer.SetEnabled(true);  // due at 200 ms
+  At(50, "enabled until soon", [this] {
+    timer.EnableUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+  });
+  At(150, "150 ms");
+  At(240, "240 ms");
+  ASSERT_TRUE(WaitForEvents(4));
+  EXPECT_EQ(events, (Events{"enabled until soon", "150 ms", "tick", "240 ms"}));
+}
+
 TEST_F(Timer, ANewIntervalRestartsARunningTimerAndTheSameOneDoesNot) {
   const struct {
     std::uint32_t interval;

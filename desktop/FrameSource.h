@@ -1,0 +1,48 @@
+// What the frame clock asks of the display system: the news of when each hand-over of the
+// window's pixels was presented, at which refresh. One source for each kind of display
+// system (Wayland's presentation feedback, X11's Present extension), in files of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+
+namespace desktop {
+
+// What a hand-over puts on the screen: a set, the blank that ends it, or nothing new, only
+// so that the display system reports (and, where it idles, goes on with) the next refresh.
+enum class Shown { Words, Blank, Frame };
+
+// One refresh, as the display system dated it.
+struct Refresh {
+  std::int64_t ns = 0;    // when it was presented, on the display system's clock
+  std::uint64_t seq = 0;  // the display's refresh counter; 0 where it keeps none
+};
+
+class FrameSource {
+ public:
+  // Where a source's news goes, on the user-interface thread.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    virtual void Presented(Shown what, const Refresh& refresh) = 0;
+    virtual void Discarded(Shown what) = 0;
+  };
+
+  virtual ~FrameSource() = default;
+  // Around each hand-over of the window's pixels whose news is wanted.
+  virtual void BeforeHandOver(Shown what) = 0;
+  virtual void AfterHandOver(Shown what) = 0;
+  // A refresh is reported only for a hand-over that paints (a frame must be painted too).
+  virtual bool ReportsPaintsOnly() const = 0;
+  // The display system has said that its refreshes are a real display's, in step with its
+  // scan-out, rather than a clock of its own.
+  virtual bool RealRefresh() const = 0;
+};
+
+// The source for the display system the window is on; null where there is none (the
+// offscreen platform, or an X server or compositor without the extension).
+std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink);
+
+}  // namespace desktop

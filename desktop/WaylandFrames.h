@@ -1,0 +1,15 @@
+// Wayland's presentation feedback for a window's surface: for each hand-over whose news is
+// wanted, when the compositor presented it (and at which refresh, where it counts them), or
+// that it never showed it.
+#pragma once
+
+#include <memory>
+
+#include "desktop/FrameSource.h"
+
+namespace desktop {
+
+// Null unless the window is on a Wayland compositor that offers presentation feedback.
+std::unique_ptr<FrameSource> MakeWaylandFrames(QWidget* window, FrameSource::Sink& sink);
+
+}  // namespace desktop

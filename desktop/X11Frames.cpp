@@ -1,0 +1,144 @@
+#include "desktop/X11Frames.h"
+
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <xcb/present.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace desktop {
+
+namespace {
+
+// Pixels an X client puts on a window go to the screen as the server takes them, so a
+// hand-over first shows at the refresh after the count that stands when it is taken.
+// Each hand-over asks where the count stands, then for the news of the next refresh.
+class X11Frames : public FrameSource {
+ public:
+  X11Frames(QWidget* window, Sink& sink) : window_(window), sink_(sink) {}
+  ~X11Frames() override;
+
+  bool Connect();
+  void BeforeHandOver(Shown) override {}
+  void AfterHandOver(Shown what) override;
+  bool ReportsPaintsOnly() const override { return false; }
+  bool RealRefresh() const override { return driven_; }
+
+ private:
+  struct Asked {
+    Shown what;
+    bool where;  // the answer is where the count stands; else the refresh that shows it
+  };
+  bool Watch();
+  void Ask(Shown what, bool where, std::uint64_t target);
+  void ReadEvents();
+  void Complete(const xcb_present_complete_notify_event_t& event);
+
+  QWidget* window_;
+  Sink& sink_;
+  xcb_connection_t* connection_ = nullptr;
+  std::uint8_t present_ = 0;  // the extension's major opcode
+  xcb_window_t watched_ = 0;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::uint32_t serial_ = 0;
+  std::map<std::uint32_t, Asked> asked_;
+  // The time given for each recent refresh count: a server whose Present runs a clock of
+  // its own dates each answer for one refresh as it sends it, a little apart.
+  std::map<std::uint64_t, std::int64_t> dated_;
+  bool driven_ = false;
+};
+
+// A connection of its own, so that the extension's events never pass through Qt's.
+bool X11Frames::Connect() {
+  connection_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection_)) return false;
+  const xcb_query_extension_reply_t* extension =
+      xcb_get_extension_data(connection_, &xcb_present_id);
+  if (!extension || !extension->present) return false;
+  present_ = extension->major_opcode;
+  xcb_present_query_version_reply_t* version = xcb_present_query_version_reply(
+      connection_, xcb_present_query_version(connection_, 1, 0), nullptr);
+  if (!version) return false;
+  std::free(version);
+  if (!Watch()) return false;
+  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+  return true;
+}
+
+X11Frames::~X11Frames() {
+  notifier_.reset();
+  if (connection_) xcb_disconnect(connection_);
+}
+
+// The server's Present on a screen a driver drives counts the display's own refreshes and
+// says what the driver can do; one of no display (Xvfb, a dummy screen) runs a clock of its
+// own and can do nothing.
+bool X11Frames::Watch() {
+  const auto window = static_cast<xcb_window_t>(window_->winId());
+  if (window == watched_) return true;
+  xcb_present_query_capabilities_reply_t* capabilities = xcb_present_query_capabilities_reply(
+      connection_, xcb_present_query_capabilities(connection_, window), nullptr);
+  if (!capabilities) return false;
+  driven_ = capabilities->capabilities != 0;
+  std::free(capabilities);
+  xcb_present_select_input(connection_, xcb_generate_id(connection_), window,
+                           XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+  watched_ = window;
+  return true;
+}
+
+void X11Frames::AfterHandOver(Shown what) {
+  if (!Watch()) {
+    sink_.Discarded(what);
+    return;
+  }
+  Ask(what, /*where=*/true, 0);
+}
+
+void X11Frames::Ask(Shown what, bool where, std::uint64_t target) {
+  asked_[++serial_] = {what, where};
+  xcb_present_notify_msc(connection_, watched_, serial_, target, 0, 0);
+  xcb_flush(connection_);
+}
+
+void X11Frames::ReadEvents() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if ((event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == present_ &&
+        generic->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+      Complete(*reinterpret_cast<const xcb_present_complete_notify_event_t*>(event));
+    }
+    std::free(event);
+  }
+  if (xcb_connection_has_error(connection_)) notifier_->setEnabled(false);
+}
+
+void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
+  const auto asked = asked_.find(event.serial);
+  if (asked == asked_.end() || event.kind != XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC) return;
+  const Asked a = asked->second;
+  asked_.erase(asked);
+  if (a.where) {
+    Ask(a.what, /*where=*/false, event.msc + 1);
+    return;
+  }
+  const std::int64_t ns =
+      dated_.emplace(event.msc, static_cast<std::int64_t>(event.ust * 1000)).first->second;
+  if (dated_.size() > 16) dated_.erase(dated_.begin());
+  sink_.Presented(a.what, {ns, event.msc});
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& sink) {
+  auto frames = std::make_unique<X11Frames>(window, sink);
+  if (!frames->Connect()) return nullptr;
+  return frames;
+}
+
+}  // namespace desktop

@@ -1,0 +1,14 @@
+// X11's Present extension for a window: the refresh count (MSC) and its time (UST) of the
+// refresh that first shows each hand-over whose news is wanted.
+#pragma once
+
+#include <memory>
+
+#include "desktop/FrameSource.h"
+
+namespace desktop {
+
+// Null unless the window is on an X server with the Present extension.
+std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& sink);
+
+}  // namespace desktop
