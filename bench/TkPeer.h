@@ -15,6 +15,7 @@
 #include <string>
 
 #include "PaintClock.h"
+#include "Spawn.h"
 
 namespace bench {
 
@@ -23,36 +24,15 @@ class TkPeer {
   TkPeer(const std::string& script, QWidget* widget) {
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     const QFontInfo font(widget->font());
-    const std::string args[] = {
-        std::to_string(at.x()),
-        std::to_string(at.y()),
-        std::to_string(widget->width()),
-        std::to_string(widget->height()),
-        Hex(widget->palette().color(QPalette::Window).rgb() & 0xffffff),
-        font.family().toStdString(),
-        std::to_string(font.pixelSize()),
-    };
-    int to[2], from[2];
-    if (pipe(to) != 0) return;
-    if (pipe(from) != 0) {
-      close(to[0]);
-      close(to[1]);
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to[0], STDIN_FILENO);
-      dup2(from[1], STDOUT_FILENO);
-      for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
-      execlp("wish", "wish", script.c_str(), args[0].c_str(), args[1].c_str(), args[2].c_str(),
-             args[3].c_str(), args[4].c_str(), args[5].c_str(), args[6].c_str(),
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to[0]);
-    close(from[1]);
-    to_ = to[1];
-    from_ = from[0];
+    const Spawned peer = Spawn({"wish", script, std::to_string(at.x()), std::to_string(at.y()),
+                                std::to_string(widget->width()), std::to_string(widget->height()),
+                                Hex(widget->palette().color(QPalette::Window).rgb() & 0xffffff),
+                                font.family().toStdString(), std::to_string(font.pixelSize())},
+                               Input::Piped);
+    if (peer.pid < 0) return;
+    pid_ = peer.pid;
+    to_ = peer.in;
+    from_ = peer.out;
     ready_ = Await("ready", 10000);
   }
   ~TkPeer() {

@@ -108,7 +108,7 @@ desktop::HelpEngine& TApplication::Help() {
 
 void TApplication::ShowException(const std::exception& error) {
   QMessageBox box(QMessageBox::Critical, ToQString(Title), LinesForQt(error.what()),
-                  QMessageBox::Ok, main_form_ ? main_form_->Window() : nullptr);
+                  QMessageBox::Ok, BoxParent());
   box.setTextFormat(Qt::PlainText);
   RunBox(box);
 }

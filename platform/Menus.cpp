@@ -15,12 +15,16 @@ namespace vcl {
 
 namespace {
 
+// A key pressed on the bar or a menu, as the keyboard would.
+void Press(QObject* target, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
 // The bar lets go of the keyboard as Escape makes it do: no item stays marked, and the
 // keyboard goes back to where it was before the bar took it.
 void LetGo(QMenuBar* bar) {
-  if (!bar->hasFocus()) return;
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(bar, &escape);
+  if (bar->hasFocus()) Press(bar, Qt::Key_Escape);
 }
 
 // F10 opens the first menu with its first item marked, as Alt and Down do, and one Escape
@@ -66,8 +70,7 @@ class F10Menus : public QObject {
     if (step == 0 || items[(head + step + items.size()) % items.size()]->menu()) return false;
     End();
     BackToTheBar(menu);
-    QKeyEvent arrow(QEvent::KeyPress, key->key(), Qt::NoModifier);
-    QCoreApplication::sendEvent(bar_, &arrow);
+    Press(bar_, static_cast<Qt::Key>(key->key()));
     return true;
   }
 
@@ -82,10 +85,7 @@ class F10Menus : public QObject {
   }
   // As Escape in one of its menus does: the menu closes, and the bar holds the keyboard
   // with the menu's head marked.
-  static void BackToTheBar(QMenu* menu) {
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(menu, &escape);
-  }
+  static void BackToTheBar(QMenu* menu) { Press(menu, Qt::Key_Escape); }
   bool MenuOpen() const {
     const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return popup && HeadOf(popup) >= 0;

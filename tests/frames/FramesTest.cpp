@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
-#include <QEventLoop>
-#include <QGuiApplication>
 #include <QObject>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "EventLoop.h"
 #include "FrameRun.h"
 #include "platform/Exposure.h"
 #include "platform/FrameClock.h"
@@ -26,15 +24,7 @@
 namespace velm::frames {
 namespace {
 
-// Runs the event loop until `done` holds, for at most 5 s.
-bool WaitUntil(const std::function<bool()>& done) {
-  for (int waited = 0; waited < 5000 && !done(); ++waited) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
+using vcl::test::WaitUntil;
 
 struct Frames : ::testing::Test {
   std::unique_ptr<TVELMf1> form;
