@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/FrameClock.h"
+#include "timing/FrameClock.h"
 #include "ui/Velmu1.h"
 
 namespace bench {
@@ -28,12 +28,12 @@ void PostAnswer(QWidget* box) {
 
 // The refreshes reported, each once, in order of time.
 struct Refreshes {
-  std::vector<vcl::Refresh> list;
+  std::vector<timing::Refresh> list;
 
-  explicit Refreshes(std::vector<vcl::Refresh> reported) {
+  explicit Refreshes(std::vector<timing::Refresh> reported) {
     std::sort(reported.begin(), reported.end(),
-              [](const vcl::Refresh& a, const vcl::Refresh& b) { return a.ns < b.ns; });
-    for (const vcl::Refresh& r : reported) {
+              [](const timing::Refresh& a, const timing::Refresh& b) { return a.ns < b.ns; });
+    for (const timing::Refresh& r : reported) {
       if (list.empty() || list.back().ns != r.ns) list.push_back(r);
     }
   }
@@ -46,7 +46,7 @@ struct Refreshes {
   }
 };
 
-std::string CheckOne(const vcl::ExposureRecord& r, const Refreshes& refreshes) {
+std::string CheckOne(const timing::ExposureRecord& r, const Refreshes& refreshes) {
   std::ostringstream fault;
   if (!r.in_frames) return "measured by the timer, not in refreshes";
   if (!r.ended) return "never ended";
@@ -101,7 +101,7 @@ std::string CheckOne(const vcl::ExposureRecord& r, const Refreshes& refreshes) {
 }  // namespace
 
 bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
-  vcl::FrameClock* clock = form.WordsExposure().Frames();
+  timing::FrameClock* clock = form.WordsExposure().Frames();
   for (int waited = 0; waited < ms; waited += 10) {
     if (clock && clock->Paces()) return true;
     QEventLoop loop;
@@ -113,8 +113,8 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
 
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   FrameViews views;
-  vcl::FrameClock* clock = form.WordsExposure().Frames();
-  clock->on_presented = [&views](vcl::Shown, const vcl::Refresh& r) {
+  timing::FrameClock* clock = form.WordsExposure().Frames();
+  clock->on_presented = [&views](timing::Shown, const timing::Refresh& r) {
     views.presented.push_back(r);
   };
   form.Timer1.SetInterval(view_ms);
@@ -153,7 +153,7 @@ FrameCheck CheckFrameViews(const FrameViews& views) {
   const Refreshes refreshes(views.presented);
   FrameCheck check;
   for (std::size_t i = 0; i < views.records.size(); ++i) {
-    const vcl::ExposureRecord& r = views.records[i];
+    const timing::ExposureRecord& r = views.records[i];
     ++check.exposures;
     check.missed += r.missed;
     if (r.discarded) ++check.discarded;

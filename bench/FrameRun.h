@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FramePacer.h"
+#include "timing/FramePacer.h"
 
 namespace velm {
 class TVELMf1;
@@ -17,8 +17,8 @@ class TVELMf1;
 namespace bench {
 
 struct FrameViews {
-  std::vector<vcl::ExposureRecord> records;  // the run's sets, in order
-  std::vector<vcl::Refresh> presented;       // every refresh reported during the run
+  std::vector<timing::ExposureRecord> records;  // the run's sets, in order
+  std::vector<timing::Refresh> presented;       // every refresh reported during the run
 };
 
 // Waits (at most `ms`) until the form's frame clock counts views in refreshes.

@@ -13,8 +13,8 @@
 #include "Stats.h"
 #include "app/Program.h"
 #include "platform/Application.h"
-#include "platform/Exposure.h"
-#include "platform/FrameClock.h"
+#include "timing/Exposure.h"
+#include "timing/FrameClock.h"
 #include "ui/Velmu1.h"
 
 namespace {
@@ -25,7 +25,7 @@ void PrintViews(std::uint32_t view_ms, const bench::FrameViews& views) {
   std::vector<double> on_view;
   int planned = 0;
   double period = 0;
-  for (const vcl::ExposureRecord& r : views.records) {
+  for (const timing::ExposureRecord& r : views.records) {
     on_view.push_back((r.offset_ns - r.onset_ns) / 1e6);
     planned = r.planned;
     period = r.period_ms;

@@ -7,11 +7,11 @@
 
 #include "core/Exercise.h"
 #include "platform/Application.h"
-#include "platform/Exposure.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "timing/Exposure.h"
 
 namespace velm {
 
@@ -69,7 +69,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
 
   const ExerciseState& State() const { return exercise_.State(); }
   // How each set's time on view went, for the tests and the bench.
-  const vcl::TExposure& WordsExposure() const { return exposure_; }
+  const timing::TExposure& WordsExposure() const { return exposure_; }
 
  private:
   void LayOut();
@@ -97,7 +97,7 @@ class TVELMf1 : public vcl::TForm, private ExerciseDisplay {
   vcl::TLabel& LabelFor(Label label);
 
   Exercise exercise_{*this};
-  vcl::TExposure exposure_{laDispWords, Timer1};
+  timing::TExposure exposure_{laDispWords, Timer1};
 };
 
 // The texts of Help > About and of SPECIAL.

@@ -17,8 +17,8 @@
 
 #include "EventLoop.h"
 #include "FrameRun.h"
-#include "platform/Exposure.h"
-#include "platform/FrameClock.h"
+#include "timing/Exposure.h"
+#include "timing/FrameClock.h"
 #include "ui/Velmu1.h"
 
 namespace velm::frames {
@@ -83,8 +83,8 @@ TEST_F(Frames, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     const std::size_t first = records.size();
-    std::vector<vcl::Refresh> presented;
-    form->WordsExposure().Frames()->on_presented = [&](vcl::Shown, const vcl::Refresh& r) {
+    std::vector<timing::Refresh> presented;
+    form->WordsExposure().Frames()->on_presented = [&](timing::Shown, const timing::Refresh& r) {
       presented.push_back(r);
     };
     form->buGoClick(nullptr);
@@ -95,7 +95,7 @@ TEST_F(Frames, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
     way.draw(*form);
     ASSERT_TRUE(WaitUntil([&] { return records.size() == first + 2 && records.back().ended; }));
     form->WordsExposure().Frames()->on_presented = nullptr;
-    const vcl::ExposureRecord &before = records[first], &next = records[first + 1];
+    const timing::ExposureRecord &before = records[first], &next = records[first + 1];
     EXPECT_TRUE(before.replaced);
     EXPECT_EQ(before.offset_ns, next.onset_ns);
     EXPECT_GE(before.frames, 4);
@@ -119,7 +119,7 @@ class StallOnce : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     const auto& records = form_.WordsExposure().Records();
     if (event->type() != QEvent::Paint || done_ || records.size() < first_ + 3) return false;
-    const vcl::ExposureRecord& third = records[first_ + 2];
+    const timing::ExposureRecord& third = records[first_ + 2];
     if (third.onset_ns == 0 || third.ended || !form_.laDispWords.Caption().empty()) return false;
     done_ = true;
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(stall_));

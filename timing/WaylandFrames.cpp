@@ -1,4 +1,4 @@
-#include "desktop/WaylandFrames.h"
+#include "timing/WaylandFrames.h"
 
 #include <qpa/qplatformnativeinterface.h>
 #include <QEvent>
@@ -24,7 +24,7 @@
 // The request that asks for feedback has the name of the feedback object's type.
 using PresentationFeedback = struct wp_presentation_feedback;
 
-namespace desktop {
+namespace timing {
 
 namespace {
 
@@ -269,4 +269,4 @@ std::unique_ptr<FrameSource> MakeWaylandFrames(QWidget* window, FrameSource::Sin
   return frames;
 }
 
-}  // namespace desktop
+}  // namespace timing

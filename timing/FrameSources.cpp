@@ -1,15 +1,15 @@
 // Picks the frame source for the display system Qt runs on.
 #include <QGuiApplication>
 
-#include "desktop/FrameSource.h"
+#include "timing/FrameSource.h"
 #ifdef VELM_HAVE_WAYLAND_FRAMES
-#include "desktop/WaylandFrames.h"
+#include "timing/WaylandFrames.h"
 #endif
 #ifdef VELM_HAVE_X11_FRAMES
-#include "desktop/X11Frames.h"
+#include "timing/X11Frames.h"
 #endif
 
-namespace desktop {
+namespace timing {
 
 std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink) {
   const QString platform = QGuiApplication::platformName();
@@ -24,4 +24,4 @@ std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink&
   return nullptr;
 }
 
-}  // namespace desktop
+}  // namespace timing

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "desktop/FrameSource.h"
+#include "timing/FrameSource.h"
 
-namespace desktop {
+namespace timing {
 
 // Null unless the window is on an X server with the Present extension.
 std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& sink);
 
-}  // namespace desktop
+}  // namespace timing

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace desktop {
+namespace timing {
 
 // What a hand-over puts on the screen: a set, the blank that ends it, or nothing new, only
 // so that the display system reports (and, where it idles, goes on with) the next refresh.
@@ -45,4 +45,4 @@ class FrameSource {
 // offscreen platform, or an X server or compositor without the extension).
 std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink);
 
-}  // namespace desktop
+}  // namespace timing

@@ -1,9 +1,9 @@
-#include "platform/FramePacer.h"
+#include "timing/FramePacer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vcl {
+namespace timing {
 
 namespace {
 constexpr std::size_t kIntervalsKept = 31;
@@ -242,4 +242,4 @@ void FramePacer::Tick() {
   steps_.end_view();     // runs EndView and hands over the blank, nested
 }
 
-}  // namespace vcl
+}  // namespace timing

@@ -1,4 +1,4 @@
-#include "desktop/X11Frames.h"
+#include "timing/X11Frames.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <map>
 
-namespace desktop {
+namespace timing {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& s
   return frames;
 }
 
-}  // namespace desktop
+}  // namespace timing

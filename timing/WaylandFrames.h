@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "desktop/FrameSource.h"
+#include "timing/FrameSource.h"
 
-namespace desktop {
+namespace timing {
 
 // Null unless the window is on a Wayland compositor that offers presentation feedback.
 std::unique_ptr<FrameSource> MakeWaylandFrames(QWidget* window, FrameSource::Sink& sink);
 
-}  // namespace desktop
+}  // namespace timing

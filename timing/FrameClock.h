@@ -22,14 +22,14 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/FrameSource.h"
-#include "platform/FramePacer.h"
+#include "timing/FramePacer.h"
+#include "timing/FrameSource.h"
 
 class QWidget;
 
-namespace vcl {
+namespace timing {
 
-class FrameClock : private desktop::FrameSource::Sink {
+class FrameClock : private FrameSource::Sink {
  public:
   // `paint_frame` paints a frame with nothing new in it (where a refresh is reported only
   // for a paint); `end_view` is the view timer's tick.
@@ -64,9 +64,9 @@ class FrameClock : private desktop::FrameSource::Sink {
   QWidget* window_;
   std::function<void()> paint_frame_;
   FramePacer pacer_;
-  std::unique_ptr<desktop::FrameSource> source_;
+  std::unique_ptr<FrameSource> source_;
   std::unique_ptr<QObject> watch_;  // starts the source once the window shows
   bool chosen_by_test_;
 };
 
-}  // namespace vcl
+}  // namespace timing

@@ -1,4 +1,4 @@
-#include "platform/Exposure.h"
+#include "timing/Exposure.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "platform/ExtCtrls.h"
-#include "platform/FrameClock.h"
 #include "platform/StdCtrls.h"
+#include "timing/FrameClock.h"
 
-namespace vcl {
+namespace timing {
 
 void WindowHandOver::Paint() {
   // QWidget::repaint() waits like update() when the widget is already marked for
@@ -121,4 +121,4 @@ void TExposure::Tick(const std::function<void()>& end_view) {
   blank_lag_ = (3 * blank_lag_ + lag) / 4;
 }
 
-}  // namespace vcl
+}  // namespace timing

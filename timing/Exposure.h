@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/FramePacer.h"
+#include "timing/FramePacer.h"
 
 class QWidget;
 
 namespace vcl {
-
-class FrameClock;
 class TLabel;
 class TTimer;
+}  // namespace vcl
+
+namespace timing {
+
+class FrameClock;
+using vcl::TLabel;
+using vcl::TTimer;
 
 // The clock the view timer counts on.
 using ExposureClock = std::chrono::steady_clock;
@@ -99,4 +104,4 @@ class TExposure {
   std::unique_ptr<FrameClock> frames_;
 };
 
-}  // namespace vcl
+}  // namespace timing

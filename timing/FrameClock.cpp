@@ -1,4 +1,4 @@
-#include "platform/FrameClock.h"
+#include "timing/FrameClock.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace vcl {
+namespace timing {
 
 namespace {
 
@@ -60,7 +60,7 @@ FrameClock::FrameClock(QWidget* window, std::function<void()> paint_frame,
 FrameClock::~FrameClock() = default;
 
 void FrameClock::Start() {
-  source_ = desktop::MakeFrameSource(window_, *this);
+  source_ = MakeFrameSource(window_, *this);
   if (!source_) return;
   pacer_.Calibrate(kCalibration);
   if (QWindow* handle = window_->windowHandle()) {
@@ -109,4 +109,4 @@ void FrameClock::Discarded(Shown what) {
   pacer_.Discarded(what);
 }
 
-}  // namespace vcl
+}  // namespace timing

@@ -10,9 +10,9 @@
 #include <random>
 #include <set>
 
-#include "platform/FramePacer.h"
+#include "timing/FramePacer.h"
 
-namespace vcl::test {
+namespace timing::test {
 namespace {
 
 // A display that refreshes every `period_ms`, each refresh dated with up to `jitter_ms`
@@ -283,4 +283,4 @@ TEST(FramePacer, WithoutAPeriodTheTimerMeasuresTheView) {
 }
 
 }  // namespace
-}  // namespace vcl::test
+}  // namespace timing::test

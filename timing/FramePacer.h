@@ -10,12 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "desktop/FrameSource.h"
+#include "timing/FrameSource.h"
 
-namespace vcl {
-
-using desktop::Refresh;
-using desktop::Shown;
+namespace timing {
 
 // One set's time on the screen. Counted in refreshes, onset and offset are the refreshes
 // that first showed the set and the blank (or the set that took its place); measured by
@@ -124,4 +121,4 @@ class FramePacer {
   std::deque<double> intervals_ms_;
 };
 
-}  // namespace vcl
+}  // namespace timing

@@ -14,17 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exposure.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
+#include "timing/Exposure.h"
 
-namespace vcl::test {
+namespace timing::test {
 namespace {
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using Log = std::vector<std::string>;
+using vcl::TForm;
+using vcl::TLabel;
+using vcl::TPanel;
+using vcl::TTimer;
 
 constexpr std::uint32_t kViewMs = 60000;  // never due while a test runs
 
@@ -211,4 +215,4 @@ TEST(WindowHandOver, TheWaitLetsTheWindowSystemCatchUpBeforeItReturns) {
 }
 
 }  // namespace
-}  // namespace vcl::test
+}  // namespace timing::test
