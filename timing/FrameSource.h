@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -44,5 +45,11 @@ class FrameSource {
 // The source for the display system the window is on; null where there is none (the
 // offscreen platform, or an X server or compositor without the extension).
 std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink);
+
+// For the tests: a display system of their own making takes the real one's place in every
+// frame clock started from now on; an empty one gives the real one back.
+using FrameSourceMaker =
+    std::function<std::unique_ptr<FrameSource>(QWidget* window, FrameSource::Sink& sink)>;
+void SetFrameSourceMaker(FrameSourceMaker maker);
 
 }  // namespace timing

@@ -1,4 +1,4 @@
-// Picks the frame source for the display system Qt runs on.
+// Picks the frame source for the display system Qt runs on, or the tests' stand-in.
 #include <QGuiApplication>
 
 #include "timing/FrameSource.h"
@@ -11,7 +11,19 @@
 
 namespace timing {
 
+namespace {
+FrameSourceMaker& StandIn() {
+  static FrameSourceMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetFrameSourceMaker(FrameSourceMaker maker) {
+  StandIn() = std::move(maker);
+}
+
 std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink) {
+  if (StandIn()) return StandIn()(window, sink);
   const QString platform = QGuiApplication::platformName();
 #ifdef VELM_HAVE_WAYLAND_FRAMES
   if (platform == QLatin1String("wayland")) return MakeWaylandFrames(window, sink);
