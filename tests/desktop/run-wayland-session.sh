@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # VELM in a Wayland-only session, where nothing but WAYLAND_DISPLAY names the display (no
 # DISPLAY, no QT_QPA_PLATFORM), with and without the session's type in XDG_SESSION_TYPE:
-# under a headless weston the real program opens its window (its title on a top-level
-# surface that the compositor puts on its output), says nothing of a missing display, and
-# goes on until it is ended. What passed between the program and the compositor is read
-# from the Wayland library's own log of the protocol (WAYLAND_DEBUG).
-#   usage: run-wayland-session.sh PATH-TO-VELM
+# under a headless compositor (weston unless another kind of run-on-display.sh is named)
+# the real program opens its window (its title on a top-level surface that the compositor
+# puts on its output), says nothing of a missing display, and goes on until it is ended.
+# What passed between the program and the compositor is read from the Wayland library's
+# own log of the protocol (WAYLAND_DEBUG).
+#   usage: run-wayland-session.sh PATH-TO-VELM [wayland|mutter|kwin|sway]
 set -uo pipefail
 velm="$1"
+kind="${2:-wayland}"
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
-if [ -z "${VELM_ON_WESTON:-}" ]; then
-  VELM_ON_WESTON=1 exec bash "$(dirname "$0")/../run-on-display.sh" wayland \
+if [ -z "${VELM_ON_COMPOSITOR:-}" ]; then
+  VELM_ON_COMPOSITOR=1 exec bash "$(dirname "$0")/../run-on-display.sh" "$kind" \
     bash "$(realpath "$0")" "$@"
 fi
 
