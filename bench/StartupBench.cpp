@@ -1,8 +1,9 @@
 // Start-up time (process start to the window's first paint) and peak resident memory of
-// VELM's window, side by side with a bare Qt window with one label as the floor: runs
-// alternate, and the ratio is taken per pair. Given the exposure meter, on an X display,
-// it also times from outside the launch of the program itself to the first pixel of its
-// window on the screen, and its peak memory once shown.
+// VELM's window, side by side with a bare Qt window with one label as the floor, a program
+// of its own that links nothing of VELM's: runs alternate, and the ratio is taken per
+// pair. Given the exposure meter, on an X display, it also times from outside the launch
+// of the program itself to the first pixel of its window on the screen, and its peak
+// memory once shown.
 //
 //   startup_bench [PAIRS] [EXPOSURE_METER]
 #include <sys/resource.h>
@@ -29,9 +30,9 @@ struct Sample {
 };
 
 // The probe writes its byte to its standard output, the pipe.
-Sample RunProbe(const std::string& probe, const char* mode) {
+Sample RunProbe(const std::string& probe) {
   const auto start = Clock::now();
-  const bench::Spawned child = bench::Spawn({probe, mode, "1"});
+  const bench::Spawned child = bench::Spawn({probe, "1"});
   if (child.pid < 0) return {};
   Sample s;
   char byte;
@@ -119,10 +120,9 @@ Figures RunPairs(int pairs, Run run) {
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::string here = std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1);
-  const std::string probe = here + "startup_probe";
+  const std::string probe = here + "startup_probe", floor = here + "startup_floor";
 
-  const Figures inside =
-      RunPairs(pairs, [&](bool velm) { return RunProbe(probe, velm ? "velm" : "floor"); });
+  const Figures inside = RunPairs(pairs, [&](bool velm) { return RunProbe(velm ? probe : floor); });
   if (inside.velm_ms.empty()) {
     std::fprintf(stderr, "a probe did not paint its window\n");
     return 1;
@@ -134,9 +134,8 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   if (argc > 2 && display && *display) {
     const std::string velm = here + "../app/velm";
-    const Figures outside = RunPairs(pairs, [&](bool is_velm) {
-      return is_velm ? RunMeter(argv[2], {velm}) : RunMeter(argv[2], {probe, "floor"});
-    });
+    const Figures outside =
+        RunPairs(pairs, [&](bool is_velm) { return RunMeter(argv[2], {is_velm ? velm : floor}); });
     if (outside.velm_ms.empty()) {
       std::fprintf(stderr, "the meter saw no window\n");
       return 1;
