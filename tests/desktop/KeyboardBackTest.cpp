@@ -18,24 +18,6 @@ namespace velm::desktop {
 namespace {
 
 struct KeyboardBack : RealForm {
-  // Go, and the view time ends: the question is on view and the answer box has the
-  // keyboard.
-  void AskAQuestion() {
-    if (!form->State().RoundRunning) form->buGoClick(nullptr);
-    form->Timer1Timer(nullptr);
-    Settle();
-    ASSERT_EQ(FocusNow(), form->eAns.Widget());
-  }
-
-  // The right answer, typed on the real keyboard, is judged and counted.
-  void TheNextAnswerCounts() {
-    const int done = form->State().NumDone;
-    const bool yes = form->State().WasShown;
-    keys.PressAndWait(yes ? "y" : "n", yes ? Qt::Key_Y : Qt::Key_N);
-    EXPECT_EQ(form->State().NumDone, done + 1) << "the answer was not counted";
-    EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
-  }
-
   // Keys pressed one after the other on the real keyboard, each waited for.
   void Press(const std::vector<const char*>& names) {
     static const std::map<std::string, int> qt_keys = {
