@@ -76,6 +76,16 @@ void HelpWindow::PlaceBeside(const QWidget* program, const QRect& keep_clear) {
   place_ = true;
 }
 
+namespace {
+
+// On Wayland the compositor puts every window where it likes; a program can only ask for
+// a size.
+bool DesktopPlacesWindows() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
 // Once the line is in: how high it is depends on how it wraps.
 void HelpWindow::Place() {
   place_ = false;
@@ -93,8 +103,19 @@ void HelpWindow::Place() {
   // Where the window is only short of room in height, the line has its whole width.
   const int line_width = std::min(width(), available.width() - frame.left() - frame.right());
   const QSize least = LeastSize(line_width).boundedTo(size());
-  const QRect outer = PlaceHelpWindow(
-      {available, handle ? handle->frameGeometry() : QRect(), keep_clear_, frame, size(), least});
+  QRect program = handle ? handle->frameGeometry() : QRect();
+  QRect keep_clear = keep_clear_;
+  if (DesktopPlacesWindows() && !program.isEmpty()) {
+    // The desktop does not say where it put the program's window either. Taken to be
+    // centred, the window leaves the least room on its wider side that any place could
+    // leave: a help window that fits there fits beside it wherever it really is, and a
+    // desktop that keeps new windows clear of others can put it there.
+    QRect centred(QPoint(0, 0), program.size());
+    centred.moveCenter(available.center());
+    keep_clear.translate(centred.topLeft() - program.topLeft());
+    program = centred;
+  }
+  const QRect outer = PlaceHelpWindow({available, program, keep_clear, frame, size(), least});
   resize(outer.size().shrunkBy(frame));
   move(outer.topLeft());
 }

@@ -26,7 +26,8 @@ class HelpWindow : public QMainWindow {
   // window (which may be null): no larger than the screen's area for windows, beside the
   // program's window where there is room, else clear of `keep_clear` (screen coordinates)
   // or over as little of it as can be. Where the desktop places windows itself (Wayland),
-  // only the size holds.
+  // only the size holds: one that fits beside the program's window wherever the desktop
+  // has put it.
   void PlaceBeside(const QWidget* program, const QRect& keep_clear);
 
   QString Line() const;

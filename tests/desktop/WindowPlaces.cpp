@@ -1,0 +1,232 @@
+// The three ways a test learns where the compositors put the program's windows.
+#include "WindowPlaces.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QWindow>
+
+#include "Desktop.h"
+
+namespace velm::desktop {
+
+class WindowPlaces::Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::optional<QRect> ClientArea(QWidget* window) = 0;
+};
+
+namespace {
+
+// The frame Qt draws itself around a window where the compositor draws none.
+QMargins QtsFrame(QWidget* window) {
+  return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+}
+
+// weston's scene graph, as weston-debug prints it:
+//   View 0 (role xdg_toplevel, PID 7116, surface ID 7, top-level window 'VELM' of ...):
+//           position: (71, 405) -> (509, 712)
+// The view is the whole surface, Qt's frame included.
+class WestonSceneGraph : public WindowPlaces::Source {
+ public:
+  std::optional<QRect> ClientArea(QWidget* window) override {
+    QProcess debug;
+    debug.start("weston-debug", {"scene-graph"});
+    if (!debug.waitForFinished(10000)) return std::nullopt;
+    const QString graph = QString::fromLocal8Bit(debug.readAllStandardOutput());
+    const QRegularExpression view(
+        QStringLiteral(
+            R"(PID %1, [^\n]*top-level window '([^'\n]*)'[^\n]*\n\s*position: \((-?\d+), (-?\d+)\))")
+            .arg(QCoreApplication::applicationPid()));
+    for (auto found = view.globalMatch(graph); found.hasNext();) {
+      const QRegularExpressionMatch m = found.next();
+      if (m.captured(1) != window->windowTitle()) continue;
+      const QMargins frame = QtsFrame(window);
+      return QRect(
+          QPoint(m.captured(2).toInt() + frame.left(), m.captured(3).toInt() + frame.top()),
+          window->size());
+    }
+    return std::nullopt;
+  }
+};
+
+// KWin: a script of the test's, loaded through KWin's D-Bus, reads the program's windows
+// and hands back over D-Bus where each one's surface is (inside any frame KWin draws).
+class KWinScript : public WindowPlaces::Source, private QDBusVirtualObject {
+ public:
+  KWinScript() : bus_(QDBusConnection::sessionBus()) { bus_.registerVirtualObject(kPath, this); }
+  ~KWinScript() override { bus_.unregisterObject(kPath); }
+
+  std::optional<QRect> ClientArea(QWidget* window) override {
+    places_.clear();
+    if (!RunScript()) return std::nullopt;
+    WaitUntil([&] { return places_.contains(window->windowTitle()); });
+    if (!places_.contains(window->windowTitle())) return std::nullopt;
+    // The surface holds the frame that Qt draws itself, if it draws one.
+    return places_[window->windowTitle()] - QtsFrame(window);
+  }
+
+ private:
+  static constexpr char kPath[] = "/velm/test/places";
+  static constexpr char kInterface[] = "org.velm.test.Places";
+
+  bool RunScript() {
+    QTemporaryFile script(QDir::tempPath() + "/velm-places-XXXXXX.js");
+    if (!script.open()) return false;
+    script.write(QStringLiteral(R"(
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; ++i) {
+  var w = windows[i];
+  if (w.pid != %1) continue;
+  var g = w.bufferGeometry;
+  callDBus("%2", "%3", "%4", "Place", w.caption, g.x, g.y, g.width, g.height);
+}
+)")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(bus_.baseService(), kPath, kInterface)
+                     .toUtf8());
+    script.close();
+    const QString name = QStringLiteral("velm-places-%1").arg(++runs_);
+    QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", bus_);
+    const QDBusReply<int> loaded = scripting.call("loadScript", script.fileName(), name);
+    if (!loaded.isValid() || loaded.value() < 0) return false;
+    scripting.call("start");
+    // The script has run once its answers are in; the test waits for them.
+    WaitUntil([&] { return !places_.isEmpty(); });
+    scripting.call("unloadScript", name);
+    return true;
+  }
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QList<QVariant> args = message.arguments();
+    if (message.member() != "Place" || args.size() != 5) return false;
+    places_[args[0].toString()] =
+        QRect(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
+    connection.send(message.createReply());
+    return true;
+  }
+
+  QDBusConnection bus_;
+  QMap<QString, QRect> places_;
+  int runs_ = 0;
+};
+
+// mutter: its remote desktop moves the pointer; a window of the program's that the pointer
+// comes into says where in it the pointer is, and so where the window is. Moves are
+// relative and unaccelerated; the first, far up and left, stops at the screen's corner.
+class MutterPointer : public WindowPlaces::Source, private QObject {
+ public:
+  MutterPointer() : bus_(QDBusConnection::sessionBus()) {
+    QDBusInterface desktop(kService, "/org/gnome/Mutter/RemoteDesktop", kService, bus_);
+    const QDBusReply<QDBusObjectPath> session = desktop.call("CreateSession");
+    if (!session.isValid()) return;
+    session_ = std::make_unique<QDBusInterface>(kService, session.value().path(),
+                                                QStringLiteral("%1.Session").arg(kService), bus_);
+    if (!session_->call("Start").errorName().isEmpty()) {
+      session_.reset();
+      return;
+    }
+    qApp->installEventFilter(this);
+    Move(QPoint(-100000, -100000));
+    at_ = QPoint(0, 0);
+  }
+  ~MutterPointer() override {
+    if (session_) session_->call("Stop");
+  }
+
+  std::optional<QRect> ClientArea(QWidget* window) override {
+    const QScreen* screen = window->screen();
+    if (!session_ || !screen || !window->windowHandle()) return std::nullopt;
+    // A grid fine enough that the window's client area holds one of its points.
+    const QRect area = screen->geometry();
+    const int step = 64;
+    for (int y = area.top() + step / 2; y < area.bottom(); y += step) {
+      for (int x = area.left() + step / 2; x < area.right(); x += step) {
+        const QPoint point(x, y);
+        if (const auto seen = PointerAt(point); seen && seen->first == window->windowHandle()) {
+          return QRect(point - seen->second, window->size());
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr char kService[] = "org.gnome.Mutter.RemoteDesktop";
+
+  void Move(QPoint by) {
+    session_->call("NotifyPointerMotionRelative", double(by.x()), double(by.y()));
+  }
+  // Which window of the program's the pointer is in at that point of the screen, and
+  // where in it; nothing where none of them is.
+  std::optional<std::pair<QWindow*, QPoint>> PointerAt(QPoint point) {
+    seen_ = nullptr;
+    Move(point - at_);
+    at_ = point;
+    // The window hears of the pointer at once, if at all; none of the program's is there
+    // when nothing has come after a while.
+    (void)QTest::qWaitFor([&] { return !seen_.isNull(); }, 150);
+    if (!seen_) return std::nullopt;
+    return std::make_pair(seen_.data(), seen_at_);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove && watched->isWindowType()) {
+      seen_ = static_cast<QWindow*>(watched);
+      seen_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    }
+    return false;
+  }
+
+  QDBusConnection bus_;
+  std::unique_ptr<QDBusInterface> session_;
+  QPoint at_;
+  QPointer<QWindow> seen_;
+  QPoint seen_at_;
+};
+
+}  // namespace
+
+WindowPlaces::WindowPlaces() {
+  const QString kind = qEnvironmentVariable("VELM_TEST_DISPLAY");
+  if (kind == "wayland") {
+    if (qEnvironmentVariableIsEmpty("VELM_WESTON_DEBUG")) {
+      unknowable_ = "weston tells where windows are only with its debugging protocols on";
+    } else {
+      source_ = std::make_unique<WestonSceneGraph>();
+    }
+  } else if (kind == "kwin") {
+    source_ = std::make_unique<KWinScript>();
+  } else if (kind == "mutter") {
+    source_ = std::make_unique<MutterPointer>();
+  } else {
+    unknowable_ = QStringLiteral("no way is known to learn where %1 puts windows")
+                      .arg(kind.isEmpty() ? QStringLiteral("this display") : kind);
+  }
+}
+
+WindowPlaces::~WindowPlaces() = default;
+
+QString WindowPlaces::Unknowable() const {
+  return unknowable_;
+}
+
+std::optional<QRect> WindowPlaces::ClientArea(QWidget* window) {
+  return source_ ? source_->ClientArea(window) : std::nullopt;
+}
+
+}  // namespace velm::desktop
