@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -31,17 +32,19 @@ HelpWindow::HelpWindow(const QString& title, const QString& guide_html)
   guide_->setAccessibleName(guide_->documentTitle());
   guide_->setVisible(!guide_html.isEmpty());
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
-  close_ = buttons->button(QDialogButtonBox::Close);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Close);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QWidget::close);
+  close_ = buttons_->button(QDialogButtonBox::Close);
   // The style's close icon is a small bitmap that blurs when the desktop scales windows up.
   close_->setIcon(QIcon());
 
   auto* body = new QWidget;
-  auto* layout = new QVBoxLayout(body);
-  layout->addWidget(line_);
-  layout->addWidget(guide_, 1);
-  layout->addWidget(buttons);
+  body_ = new QVBoxLayout(body);
+  top_ = new QHBoxLayout;
+  top_->addWidget(line_, 1);
+  body_->addLayout(top_);
+  body_->addWidget(guide_, 1);
+  body_->addWidget(buttons_);
   setCentralWidget(body);
 
   const QFontMetrics text(font());
@@ -116,8 +119,19 @@ void HelpWindow::Place() {
     program = centred;
   }
   const QRect outer = PlaceHelpWindow({available, program, keep_clear, frame, size(), least});
+  if (outer.height() < size().grownBy(frame).height()) Compact();
   resize(outer.size().shrunkBy(frame));
   move(outer.topLeft());
+}
+
+// Short of height, the window gives the guide what it can: the Close button goes up beside
+// the line, where the line has the room to spare, and the margins narrow.
+void HelpWindow::Compact() {
+  body_->removeWidget(buttons_);
+  top_->addWidget(buttons_, 0, Qt::AlignTop);
+  const QMargins margins = body_->contentsMargins();
+  body_->setContentsMargins(margins.left() / 2, margins.top() / 2, margins.right() / 2,
+                            margins.bottom() / 2);
 }
 
 QString HelpWindow::Line() const {

@@ -7,9 +7,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QDialogButtonBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace desktop {
 
@@ -41,10 +44,14 @@ class HelpWindow : public QMainWindow {
   // guide and the Close button.
   QSize LeastSize(int line_width) const;
   void Place();
+  void Compact();
 
   QLabel* line_;
   QTextBrowser* guide_;
   QPushButton* close_;
+  QDialogButtonBox* buttons_;
+  QVBoxLayout* body_;
+  QHBoxLayout* top_;
   QPointer<const QWidget> program_;
   QRect keep_clear_;
   bool place_ = false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <cstdio>
 
@@ -61,6 +62,12 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   if (scale == 1) {
     EXPECT_FALSE(outer.intersects(program)) << "not beside the program's window";
   }
+
+  // The guide has most of the window's height, however little the screen leaves it.
+  QWidget* guide = help->Guide();
+  std::printf("the guide is %d of the window's %d high\n", guide->height(), help->height());
+  EXPECT_GE(3 * guide->height(), 2 * help->height())
+      << "the guide has less than two thirds of the window's height";
 
   auto* close = help->findChild<QPushButton*>();
   ASSERT_NE(close, nullptr);
