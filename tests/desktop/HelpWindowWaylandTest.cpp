@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -99,6 +100,15 @@ TEST_F(HelpWindowOnWayland, FitsBesideTheProgramsWindowAndWhereItCanLeavesTheWor
               qPrintable(Text(program_outer)), qPrintable(Text(read)), qPrintable(Text(outer)),
               outer.intersects(read) ? "over the words, the question or the answer box"
                                      : "clear of the words, the question and the answer box");
+
+  // scripts/screenshot.sh takes its picture of the screen now.
+  // The program goes on answering the compositor meanwhile.
+  if (const QString shoot = qEnvironmentVariable("VELM_TEST_SHOOT"); !shoot.isEmpty()) {
+    QProcess shot;
+    shot.start("sh", {"-c", shoot});
+    EXPECT_TRUE(WaitUntil([&] { return shot.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(shot.exitCode(), 0) << "the screenshot failed";
+  }
 
   EXPECT_TRUE(screen.contains(outer)) << "the help window runs off the screen";
   // What the program asks for: a size that the room beside its window holds, on one side.
