@@ -158,7 +158,13 @@ class MutterPointer : public WindowPlaces::Source, private QObject {
     for (int y = area.top() + step / 2; y < area.bottom(); y += step) {
       for (int x = area.left() + step / 2; x < area.right(); x += step) {
         const QPoint point(x, y);
-        if (const auto seen = PointerAt(point); seen && seen->first == window->windowHandle()) {
+        const auto seen = PointerAt(point);
+        if (!seen || seen->first != window->windowHandle()) continue;
+        // The news may have come late, from the point before: a step further on must be
+        // seen a step further on in the window.
+        const QPoint step(3, 2);
+        const auto again = PointerAt(point + step);
+        if (again && again->first == seen->first && again->second == seen->second + step) {
           return QRect(point - seen->second, window->size());
         }
       }
