@@ -1,8 +1,8 @@
 // Where the keyboard goes once a message box or the menu bar lets it go, with the
 // question on view: back to the answer box, so that the first y or n typed counts. Boxes
 // opened from the keyboard and by the mouse, from the menu bar and from its menus, closed
-// with Enter, Escape or a click on OK; the menu bar left by one Escape after F10, and as
-// Qt's menu bar does after Alt.
+// with Enter, Escape or a click on OK; the menu bar left by one Escape or F10 again after
+// F10 or a click on a menu's title, and as Qt's menu bar does after Alt.
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
