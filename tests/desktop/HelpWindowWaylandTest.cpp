@@ -34,8 +34,8 @@ bool Shown(QWidget* window) {
 
 // How the compositor places a new window, as the test's set-up has it
 // (VELM_TEST_NEW_WINDOWS): clear of the windows already there where it can (mutter; KWin
-// set to its minimal-overlapping placement), in the middle of the screen (KWin as it
-// comes), or at random (weston's desktop shell).
+// set to its minimal-overlapping placement), in the middle of the screen (KWin set to its
+// centred placement, the default of KWin 5.27), or at random (weston's desktop shell).
 enum class NewWindows { Clear, Middle, Random };
 
 NewWindows HowTheCompositorPlacesNewWindows() {

@@ -3,10 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QGuiApplication>
@@ -32,6 +30,20 @@ class WindowPlaces::Source {
 
 namespace {
 
+// A method called on the session bus, and its answer (an error where it failed). Plain
+// messages: a proxy object would keep what it learnt of the interface until the program
+// ends.
+QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                  const QString& method, const QList<QVariant>& arguments = {}) {
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(arguments);
+  return QDBusConnection::sessionBus().call(call);
+}
+
+bool Failed(const QDBusMessage& answer) {
+  return answer.type() != QDBusMessage::ReplyMessage;
+}
+
 // The frame Qt draws itself around a window where the compositor draws none.
 QMargins QtsFrame(QWidget* window) {
   return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
@@ -40,7 +52,8 @@ QMargins QtsFrame(QWidget* window) {
 // weston's scene graph, as weston-debug prints it:
 //   View 0 (role xdg_toplevel, PID 7116, surface ID 7, top-level window 'VELM' of ...):
 //           position: (71, 405) -> (509, 712)
-// The view is the whole surface, Qt's frame included.
+// (weston 12 and later write the numbers with decimals). The view is the whole surface,
+// Qt's frame included.
 class WestonSceneGraph : public WindowPlaces::Source {
  public:
   std::optional<QRect> ClientArea(QWidget* window) override {
@@ -50,15 +63,14 @@ class WestonSceneGraph : public WindowPlaces::Source {
     const QString graph = QString::fromLocal8Bit(debug.readAllStandardOutput());
     const QRegularExpression view(
         QStringLiteral(
-            R"(PID %1, [^\n]*top-level window '([^'\n]*)'[^\n]*\n\s*position: \((-?\d+), (-?\d+)\))")
+            R"(PID %1, [^\n]*top-level window '([^'\n]*)'[^\n]*\n\s*position: \((-?[\d.]+), (-?[\d.]+)\))")
             .arg(QCoreApplication::applicationPid()));
     for (auto found = view.globalMatch(graph); found.hasNext();) {
       const QRegularExpressionMatch m = found.next();
       if (m.captured(1) != window->windowTitle()) continue;
       const QMargins frame = QtsFrame(window);
-      return QRect(
-          QPoint(m.captured(2).toInt() + frame.left(), m.captured(3).toInt() + frame.top()),
-          window->size());
+      const QPoint surface(qRound(m.captured(2).toDouble()), qRound(m.captured(3).toDouble()));
+      return QRect(surface + QPoint(frame.left(), frame.top()), window->size());
     }
     return std::nullopt;
   }
@@ -88,7 +100,7 @@ class KWinScript : public WindowPlaces::Source, private QDBusVirtualObject {
     QTemporaryFile script(QDir::tempPath() + "/velm-places-XXXXXX.js");
     if (!script.open()) return false;
     script.write(QStringLiteral(R"(
-var windows = workspace.clientList();
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < windows.length; ++i) {
   var w = windows[i];
   if (w.pid != %1) continue;
@@ -101,13 +113,15 @@ for (var i = 0; i < windows.length; ++i) {
                      .toUtf8());
     script.close();
     const QString name = QStringLiteral("velm-places-%1").arg(++runs_);
-    QDBusInterface scripting("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", bus_);
-    const QDBusReply<int> loaded = scripting.call("loadScript", script.fileName(), name);
-    if (!loaded.isValid() || loaded.value() < 0) return false;
-    scripting.call("start");
+    auto scripting = [](const QString& method, const QList<QVariant>& arguments = {}) {
+      return Call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, arguments);
+    };
+    const QDBusMessage loaded = scripting("loadScript", {script.fileName(), name});
+    if (Failed(loaded) || loaded.arguments().value(0).toInt() < 0) return false;
+    scripting("start");
     // The script has run once its answers are in; the test waits for them.
     WaitUntil([&] { return !places_.isEmpty(); });
-    scripting.call("unloadScript", name);
+    scripting("unloadScript", {name});
     return true;
   }
 
@@ -131,14 +145,13 @@ for (var i = 0; i < windows.length; ++i) {
 // relative and unaccelerated; the first, far up and left, stops at the screen's corner.
 class MutterPointer : public WindowPlaces::Source, private QObject {
  public:
-  MutterPointer() : bus_(QDBusConnection::sessionBus()) {
-    QDBusInterface desktop(kService, "/org/gnome/Mutter/RemoteDesktop", kService, bus_);
-    const QDBusReply<QDBusObjectPath> session = desktop.call("CreateSession");
-    if (!session.isValid()) return;
-    session_ = std::make_unique<QDBusInterface>(kService, session.value().path(),
-                                                QStringLiteral("%1.Session").arg(kService), bus_);
-    if (!session_->call("Start").errorName().isEmpty()) {
-      session_.reset();
+  MutterPointer() {
+    const QDBusMessage session =
+        Call(kService, "/org/gnome/Mutter/RemoteDesktop", kService, "CreateSession");
+    if (Failed(session)) return;
+    session_ = qvariant_cast<QDBusObjectPath>(session.arguments().value(0)).path();
+    if (session_.isEmpty() || Failed(Session("Start"))) {
+      session_.clear();
       return;
     }
     qApp->installEventFilter(this);
@@ -146,12 +159,12 @@ class MutterPointer : public WindowPlaces::Source, private QObject {
     at_ = QPoint(0, 0);
   }
   ~MutterPointer() override {
-    if (session_) session_->call("Stop");
+    if (!session_.isEmpty()) Session("Stop");
   }
 
   std::optional<QRect> ClientArea(QWidget* window) override {
     const QScreen* screen = window->screen();
-    if (!session_ || !screen || !window->windowHandle()) return std::nullopt;
+    if (session_.isEmpty() || !screen || !window->windowHandle()) return std::nullopt;
     // A grid fine enough that the window's client area holds one of its points.
     const QRect area = screen->geometry();
     const int step = 64;
@@ -162,9 +175,9 @@ class MutterPointer : public WindowPlaces::Source, private QObject {
         if (!seen || seen->first != window->windowHandle()) continue;
         // The news may have come late, from the point before: a step further on must be
         // seen a step further on in the window.
-        const QPoint step(3, 2);
-        const auto again = PointerAt(point + step);
-        if (again && again->first == seen->first && again->second == seen->second + step) {
+        const QPoint nudge(3, 2);
+        const auto again = PointerAt(point + nudge);
+        if (again && again->first == seen->first && again->second == seen->second + nudge) {
           return QRect(point - seen->second, window->size());
         }
       }
@@ -175,9 +188,10 @@ class MutterPointer : public WindowPlaces::Source, private QObject {
  private:
   static constexpr char kService[] = "org.gnome.Mutter.RemoteDesktop";
 
-  void Move(QPoint by) {
-    session_->call("NotifyPointerMotionRelative", double(by.x()), double(by.y()));
+  QDBusMessage Session(const QString& method, const QList<QVariant>& arguments = {}) {
+    return Call(kService, session_, QStringLiteral("%1.Session").arg(kService), method, arguments);
   }
+  void Move(QPoint by) { Session("NotifyPointerMotionRelative", {double(by.x()), double(by.y())}); }
   // Which window of the program's the pointer is in at that point of the screen, and
   // where in it; nothing where none of them is.
   std::optional<std::pair<QWindow*, QPoint>> PointerAt(QPoint point) {
@@ -198,8 +212,7 @@ class MutterPointer : public WindowPlaces::Source, private QObject {
     return false;
   }
 
-  QDBusConnection bus_;
-  std::unique_ptr<QDBusInterface> session_;
+  QString session_;  // the remote desktop session's object path
   QPoint at_;
   QPointer<QWindow> seen_;
   QPoint seen_at_;
