@@ -11,7 +11,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 if [ "${1:-}" = --desktops ]; then
-  velm_need_packages
+  velm_need_packages imagemagick  # with the tests' own: the compositors, xdotool, python3-gi
   out="$(realpath -m "${2:-$here/build/screenshots}")"
   mkdir -p "$out"
   cmake -S "$here" -B "$here/build" >/dev/null
