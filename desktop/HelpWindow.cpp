@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -31,17 +32,19 @@ HelpWindow::HelpWindow(const QString& title, const QString& guide_html)
   guide_->setAccessibleName(guide_->documentTitle());
   guide_->setVisible(!guide_html.isEmpty());
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
-  close_ = buttons->button(QDialogButtonBox::Close);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Close);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QWidget::close);
+  close_ = buttons_->button(QDialogButtonBox::Close);
   // The style's close icon is a small bitmap that blurs when the desktop scales windows up.
   close_->setIcon(QIcon());
 
   auto* body = new QWidget;
-  auto* layout = new QVBoxLayout(body);
-  layout->addWidget(line_);
-  layout->addWidget(guide_, 1);
-  layout->addWidget(buttons);
+  body_ = new QVBoxLayout(body);
+  top_ = new QHBoxLayout;
+  top_->addWidget(line_, 1);
+  body_->addLayout(top_);
+  body_->addWidget(guide_, 1);
+  body_->addWidget(buttons_);
   setCentralWidget(body);
 
   const QFontMetrics text(font());
@@ -76,6 +79,16 @@ void HelpWindow::PlaceBeside(const QWidget* program, const QRect& keep_clear) {
   place_ = true;
 }
 
+namespace {
+
+// On Wayland the compositor puts every window where it likes; a program can only ask for
+// a size.
+bool DesktopPlacesWindows() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
 // Once the line is in: how high it is depends on how it wraps.
 void HelpWindow::Place() {
   place_ = false;
@@ -93,10 +106,32 @@ void HelpWindow::Place() {
   // Where the window is only short of room in height, the line has its whole width.
   const int line_width = std::min(width(), available.width() - frame.left() - frame.right());
   const QSize least = LeastSize(line_width).boundedTo(size());
-  const QRect outer = PlaceHelpWindow(
-      {available, handle ? handle->frameGeometry() : QRect(), keep_clear_, frame, size(), least});
+  QRect program = handle ? handle->frameGeometry() : QRect();
+  QRect keep_clear = keep_clear_;
+  if (DesktopPlacesWindows() && !program.isEmpty()) {
+    // The desktop does not say where it put the program's window either. Taken to be
+    // centred, the window leaves the least room on its wider side that any place could
+    // leave: a help window that fits there fits beside it wherever it really is, and a
+    // desktop that keeps new windows clear of others can put it there.
+    QRect centred(QPoint(0, 0), program.size());
+    centred.moveCenter(available.center());
+    keep_clear.translate(centred.topLeft() - program.topLeft());
+    program = centred;
+  }
+  const QRect outer = PlaceHelpWindow({available, program, keep_clear, frame, size(), least});
+  if (outer.height() < size().grownBy(frame).height()) Compact();
   resize(outer.size().shrunkBy(frame));
   move(outer.topLeft());
+}
+
+// Short of height, the window gives the guide what it can: the Close button goes up beside
+// the line, where the line has the room to spare, and the margins narrow.
+void HelpWindow::Compact() {
+  body_->removeWidget(buttons_);
+  top_->addWidget(buttons_, 0, Qt::AlignTop);
+  const QMargins margins = body_->contentsMargins();
+  body_->setContentsMargins(margins.left() / 2, margins.top() / 2, margins.right() / 2,
+                            margins.bottom() / 2);
 }
 
 QString HelpWindow::Line() const {

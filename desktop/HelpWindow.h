@@ -7,9 +7,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QDialogButtonBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace desktop {
 
@@ -26,7 +29,8 @@ class HelpWindow : public QMainWindow {
   // window (which may be null): no larger than the screen's area for windows, beside the
   // program's window where there is room, else clear of `keep_clear` (screen coordinates)
   // or over as little of it as can be. Where the desktop places windows itself (Wayland),
-  // only the size holds.
+  // only the size holds: one that fits beside the program's window wherever the desktop
+  // has put it.
   void PlaceBeside(const QWidget* program, const QRect& keep_clear);
 
   QString Line() const;
@@ -40,10 +44,14 @@ class HelpWindow : public QMainWindow {
   // guide and the Close button.
   QSize LeastSize(int line_width) const;
   void Place();
+  void Compact();
 
   QLabel* line_;
   QTextBrowser* guide_;
   QPushButton* close_;
+  QDialogButtonBox* buttons_;
+  QVBoxLayout* body_;
+  QHBoxLayout* top_;
   QPointer<const QWidget> program_;
   QRect keep_clear_;
   bool place_ = false;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -81,6 +82,32 @@ void KeyboardBackTo(QWidget* window, const QDialog& box) {
   }
 }
 
+// A box asks for no minimise button, but a window manager may draw one all the same
+// (openbox does), and minimising a box there hides the program's window with it: with no
+// task bar nothing is left on the screen, and nothing brings the program back. While it
+// is open, a box minimised comes back at once, and the program's window with it.
+class NeverMinimised : public QObject {
+ public:
+  explicit NeverMinimised(QDialog& box) : box_(box) { box_.installEventFilter(this); }
+  ~NeverMinimised() override { box_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && box_.isMinimized()) {
+      // Once the window manager's change has been taken in.
+      QTimer::singleShot(0, this, [this] {
+        if (!box_.isMinimized()) return;
+        box_.setWindowState(box_.windowState() & ~Qt::WindowMinimized);
+        box_.activateWindow();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QDialog& box_;
+};
+
 }  // namespace
 
 int RunBox(QDialog& box, BoxPlace place) {
@@ -92,6 +119,7 @@ int RunBox(QDialog& box, BoxPlace place) {
     box.move(screen->geometry().center() - box.rect().center());
   }
   const QPointer<QWidget> had_the_keyboard = HasTheKeyboard(box);
+  const NeverMinimised stays(box);
   const int result = box.exec();
   KeyboardBackTo(had_the_keyboard, box);
   return result;

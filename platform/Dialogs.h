@@ -24,9 +24,10 @@ std::string InputBox(const std::string& caption, const std::string& prompt,
                      const std::string& default_text);
 
 // Runs a modal box, over the program's window or in the middle of the screen: with no
-// minimise or maximise button, wide enough for the window manager to write its whole
-// caption, and, once it is closed, the keyboard back in the window that had it, where it
-// was. Gives back what exec() gives.
+// minimise or maximise button (and back at once where a window manager minimises it all
+// the same), wide enough for the window manager to write its whole caption, and, once it
+// is closed, the keyboard back in the window that had it, where it was. Gives back what
+// exec() gives.
 enum class BoxPlace { OverTheWindow, ScreenCentre };
 int RunBox(QDialog& box, BoxPlace place = BoxPlace::OverTheWindow);
 

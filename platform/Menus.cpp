@@ -1,12 +1,14 @@
 #include "platform/Menus.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
-#include <QTimer>
 
 #include "desktop/MenuAccessible.h"
 #include "platform/Forms.h"
@@ -27,38 +29,40 @@ void LetGo(QMenuBar* bar) {
   if (bar->hasFocus()) Press(bar, Qt::Key_Escape);
 }
 
-// F10 opens the first menu with its first item marked, as Alt and Down do, and one Escape
-// then closes the menu and leaves the bar, as on the desktops where F10 comes from. After
-// Alt, Escape goes back a step at a time, as Qt's bar does.
-class F10Menus : public QObject {
+// The keys of the bar and its menus. F10 opens the first menu with its first item
+// marked, as Alt and Down do, and F10 again, from the bar or any of its menus, closes the
+// menu and leaves the bar, as on the desktops where F10 comes from. A menu opened by F10
+// or by a click on its title closes together with the bar at one Escape, as there; one
+// opened from the bar after Alt goes back a step at a time, as Qt's bar does: Escape
+// closes the menu back to the bar, and a second Escape leaves the bar.
+class BarKeys : public QObject {
  public:
-  explicit F10Menus(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+  explicit BarKeys(QMenuBar* bar) : QObject(bar), bar_(bar) {
+    // A menu is given to its item on the bar after the item is there.
+    bar_->installEventFilter(this);
+  }
 
-  void Open() {
-    const QList<QAction*> items = bar_->actions();
-    if (items.isEmpty()) return;
-    bar_->setActiveAction(items.front());
-    if (QMenu* menu = items.front()->menu(); menu && !menu->actions().isEmpty()) {
-      menu->setActiveAction(menu->actions().front());
-    }
-    // On the menus themselves, so that the keys reach the application's own filters first.
-    for (QAction* item : items) {
-      if (QMenu* menu = item->menu()) {
-        menu->installEventFilter(this);
-        connect(menu, &QMenu::aboutToHide, this, &F10Menus::EndLater, Qt::UniqueConnection);
-      }
+  void F10() {
+    if (bar_->hasFocus()) {
+      LetGo(bar_);
+    } else {
+      Open();
     }
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
+    if (watched == bar_) {
+      WatchTheBar(event);
+      return false;
+    }
+    // The keys the bar presses itself go on as they are.
+    if (event->type() != QEvent::KeyPress || pressing_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     auto* menu = qobject_cast<QMenu*>(watched);
     const int head = menu ? HeadOf(menu) : -1;
     if (head < 0 || key->modifiers() != Qt::NoModifier) return false;
-    if (key->key() == Qt::Key_Escape) {
-      End();
+    if (key->key() == Qt::Key_F10 || (key->key() == Qt::Key_Escape && !step_by_step_)) {
       BackToTheBar(menu);
       LetGo(bar_);
       return true;
@@ -67,14 +71,52 @@ class F10Menus : public QObject {
     // with that item marked, as after Alt, so that Enter chooses it.
     const int step = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
     const QList<QAction*> items = bar_->actions();
-    if (step == 0 || items[(head + step + items.size()) % items.size()]->menu()) return false;
-    End();
+    if (step_by_step_ || step == 0 || items[(head + step + items.size()) % items.size()]->menu()) {
+      return false;
+    }
     BackToTheBar(menu);
     Press(bar_, static_cast<Qt::Key>(key->key()));
     return true;
   }
 
  private:
+  // How the bar is taken: from the keyboard after Alt, or on its way back from a menu
+  // (Qt's keyboard mode), or by a click while the keyboard is elsewhere. Its menus, given
+  // to the items after they are on the bar, are watched from then on: the keys reach a
+  // menu's filters before the menu itself.
+  void WatchTheBar(QEvent* event) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        // Qt's bar also takes the keyboard for a moment while it changes menus; it does so
+        // for no reason given.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason) {
+          step_by_step_ = true;
+        }
+        break;
+      case QEvent::MouseButtonPress:
+        if (!bar_->hasFocus()) step_by_step_ = false;
+        break;
+      case QEvent::ActionAdded:
+      case QEvent::ActionChanged:
+        if (QMenu* menu = static_cast<QActionEvent*>(event)->action()->menu();
+            menu && !watched_.contains(menu)) {
+          watched_.append(menu);
+          menu->installEventFilter(this);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  void Open() {
+    const QList<QAction*> items = bar_->actions();
+    if (items.isEmpty()) return;
+    step_by_step_ = false;
+    bar_->setActiveAction(items.front());
+    if (QMenu* menu = items.front()->menu(); menu && !menu->actions().isEmpty()) {
+      menu->setActiveAction(menu->actions().front());
+    }
+  }
   // Where on the bar the menu opens from; -1 when it is not one of the bar's.
   int HeadOf(const QMenu* menu) const {
     const QList<QAction*> items = bar_->actions();
@@ -83,27 +125,18 @@ class F10Menus : public QObject {
     }
     return -1;
   }
-  // As Escape in one of its menus does: the menu closes, and the bar holds the keyboard
-  // with the menu's head marked.
-  static void BackToTheBar(QMenu* menu) { Press(menu, Qt::Key_Escape); }
-  bool MenuOpen() const {
-    const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return popup && HeadOf(popup) >= 0;
-  }
-  // A menu closed by the mouse, or for one next to it (Left, Right): the F10 menus go on
-  // as long as one of them is open.
-  void EndLater() {
-    QTimer::singleShot(0, this, [this] {
-      if (!MenuOpen()) End();
-    });
-  }
-  void End() {
-    for (QAction* item : bar_->actions()) {
-      if (QMenu* menu = item->menu()) menu->removeEventFilter(this);
-    }
+  // As Escape in one of its menus does after Alt: the menu closes, and the bar holds the
+  // keyboard with the menu's head marked.
+  void BackToTheBar(QMenu* menu) {
+    pressing_ = true;
+    Press(menu, Qt::Key_Escape);
+    pressing_ = false;
   }
 
   QMenuBar* bar_;
+  QList<QPointer<QMenu>> watched_;
+  bool step_by_step_ = false;
+  bool pressing_ = false;
 };
 
 }  // namespace
@@ -112,8 +145,8 @@ TMainMenu::TMainMenu(TForm& form) : bar_(form.Window()->menuBar()) {
   bar_->setNativeMenuBar(false);
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), form.Window());
   f10->setContext(Qt::WindowShortcut);
-  auto* menus = new F10Menus(bar_);
-  QObject::connect(f10, &QShortcut::activated, menus, [menus] { menus->Open(); });
+  auto* keys = new BarKeys(bar_);
+  QObject::connect(f10, &QShortcut::activated, keys, [keys] { keys->F10(); });
 }
 
 void TMainMenu::Add(TMenuItem& item) {

@@ -2,9 +2,22 @@
 # Makes the README's screenshots of the real window under a virtual X server: the
 # window as it starts, a set of words on view, the question, and a verdict; then the help
 # window with VELM's guide at 96 dpi and at twice the scale (QT_SCALE_FACTOR=2).
+#   usage: screenshot.sh [OUT]             the README's, into OUT (docs/)
+#          screenshot.sh --desktops [OUT]  the whole screen of 1024 x 768 with the question
+#            on view and the help window open, at scale 1 and 2: on X11 (Xvfb with openbox)
+#            and on weston, and at scale 1 on KWin (both headless); into OUT
+#            (build/screenshots). mutter lets a client take no picture of its screen.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
+if [ "${1:-}" = --desktops ]; then
+  velm_need_packages imagemagick  # with the tests' own: the compositors, xdotool, python3-gi
+  out="$(realpath -m "${2:-$here/build/screenshots}")"
+  mkdir -p "$out"
+  cmake -S "$here" -B "$here/build" >/dev/null
+  cmake --build "$here/build" --target velm wayland_window_tests -j"$(velm_jobs)" >/dev/null
+  exec bash "$here/scripts/screenshot-desktops.sh" "$here/build" "$out"
+fi
 velm_need_packages --without-tests xvfb xauth xdotool imagemagick
 out="${1:-$here/docs}"
 mkdir -p "$out"

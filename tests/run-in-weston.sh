@@ -34,6 +34,9 @@ if [ "${major:-0}" -ge 12 ]; then
 else
   options=(--backend=headless-backend.so --use-pixman)
 fi
+# VELM_WESTON_DEBUG set: weston's debugging protocols too, through which a test learns
+# where weston put its windows (weston-debug) and takes screenshots (weston-screenshooter).
+[ -n "${VELM_WESTON_DEBUG:-}" ] && options+=(--debug)
 weston "${options[@]}" --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do

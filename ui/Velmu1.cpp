@@ -43,6 +43,10 @@ void TVELMf1::LayOut() {
   paDispWords.SetBounds(44, 48, 349, 37);
   paDispWords.SetColor(vcl::clBtnFace);
   paDispWords.SetTabOrder(2);
+  // A screen reader reads the words themselves as the label inside; the panel around them
+  // says what they are.
+  paDispWords.SetAccessibleName("Words");
+  paDispWords.SetAccessibleDescription("The words to read, on view for the view time");
   laDispWords.SetBounds(8, 8, 325, 21);
 
   laQuestion.SetBounds(80, 96, 280, 16);

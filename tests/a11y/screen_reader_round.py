@@ -14,6 +14,8 @@ QUESTION = re.compile(r'^Was "(.+)" shown\?$')
 RIGHT = "You got the previous one RIGHT!"
 ANSWER_NAME = "Answer"
 ANSWER_DESCRIPTION = "Type y if the word was shown, n if not"
+WORDS_NAME = "Words"
+WORDS_DESCRIPTION = "The words to read, on view for the view time"
 
 failures = []
 
@@ -137,6 +139,11 @@ def main():
     # not as a window of its own; the other labels sit on the window.
     words = one("label inside the words panel",
                 [n for n in labels if n.parent is not None and n.parent.getRole() == pyatspi.ROLE_PANEL])
+    panel = words.parent if words is not None else None
+    if panel is not None:
+        print("words panel: named %r, described as %r" % (panel.name, panel.description))
+        check(panel.name == WORDS_NAME, "the words panel is named %r" % WORDS_NAME)
+        check(panel.description == WORDS_DESCRIPTION, "the words panel says what its words are")
     answer = one("answer box", [n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT and showing(n)
                                 and "EditableText" in pyatspi.utils.listInterfaces(n)])
     question = one("question label", [n for n in labels if n.name == "Read them, then answer the question."])

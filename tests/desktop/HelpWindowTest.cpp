@@ -3,8 +3,10 @@
 // closes; beside the program's window where there is room, and otherwise clear of the
 // words and the question.
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <cstdio>
 
@@ -61,6 +63,15 @@ TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   if (scale == 1) {
     EXPECT_FALSE(outer.intersects(program)) << "not beside the program's window";
   }
+
+  // Besides the line, which says where VELM looked, the window's height goes to the guide,
+  // however little the screen leaves it.
+  const QWidget* guide = help->Guide();
+  const QLabel* line = help->findChild<QLabel*>();
+  ASSERT_NE(line, nullptr);
+  const int rest = help->height() - line->height();
+  std::printf("the guide is %d of the %d the line leaves\n", guide->height(), rest);
+  EXPECT_GE(5 * guide->height(), 4 * rest) << "the guide has less than four fifths of the room";
 
   auto* close = help->findChild<QPushButton*>();
   ASSERT_NE(close, nullptr);

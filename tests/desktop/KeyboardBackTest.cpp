@@ -1,8 +1,8 @@
 // Where the keyboard goes once a message box or the menu bar lets it go, with the
 // question on view: back to the answer box, so that the first y or n typed counts. Boxes
 // opened from the keyboard and by the mouse, from the menu bar and from its menus, closed
-// with Enter, Escape or a click on OK; the menu bar left by one Escape after F10, and as
-// Qt's menu bar does after Alt.
+// with Enter, Escape or a click on OK; the menu bar left by one Escape or F10 again after
+// F10 or a click on a menu's title, and as Qt's menu bar does after Alt.
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,24 +18,6 @@ namespace velm::desktop {
 namespace {
 
 struct KeyboardBack : RealForm {
-  // Go, and the view time ends: the question is on view and the answer box has the
-  // keyboard.
-  void AskAQuestion() {
-    if (!form->State().RoundRunning) form->buGoClick(nullptr);
-    form->Timer1Timer(nullptr);
-    Settle();
-    ASSERT_EQ(FocusNow(), form->eAns.Widget());
-  }
-
-  // The right answer, typed on the real keyboard, is judged and counted.
-  void TheNextAnswerCounts() {
-    const int done = form->State().NumDone;
-    const bool yes = form->State().WasShown;
-    keys.PressAndWait(yes ? "y" : "n", yes ? Qt::Key_Y : Qt::Key_N);
-    EXPECT_EQ(form->State().NumDone, done + 1) << "the answer was not counted";
-    EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
-  }
-
   // Keys pressed one after the other on the real keyboard, each waited for.
   void Press(const std::vector<const char*>& names) {
     static const std::map<std::string, int> qt_keys = {
@@ -199,36 +181,64 @@ TEST_F(KeyboardBack, AfterABoxF10AndAltStillReachTheMenuBar) {
 }
 
 // F10 and one Escape, from the first menu or from the one Right leads to, leave the menu
-// bar; after Alt, Escape closes a menu back to the bar and leaves the bar from there.
+// bar, and so does F10 again; after Alt, Escape closes a menu back to the bar and leaves
+// the bar from there. A menu opened by a click on its title closes with the bar at one
+// Escape, or at F10, as on the desktops learners use.
 TEST_F(KeyboardBack, WhenTheMenuBarLetsGoTheNextAnswerCounts) {
+  TVELMf1& f = *form;
+  // A key on the real keyboard, or a click of the real mouse on a title on the bar.
+  struct Step {
+    const char* key;
+    vcl::TMenuItem* title;
+  };
+  const auto key = [](const char* name) { return Step{name, nullptr}; };
+  const auto click = [](vcl::TMenuItem& title) { return Step{nullptr, &title}; };
   const struct {
     const char* how;
-    std::vector<const char*> keys;
+    std::vector<Step> steps;
   } ways[] = {
-      {"F10, Escape", {"F10", "Escape"}},
-      {"F10, Right, Escape", {"F10", "Right", "Escape"}},
-      {"F10, Down, Left, Escape", {"F10", "Down", "Left", "Escape"}},
-      {"Alt, Escape", {"alt", "Escape"}},
-      {"Alt, Right, Escape", {"alt", "Right", "Escape"}},
-      {"Alt, Down, Escape, Escape", {"alt", "Down", "Escape", "Escape"}},
-      {"Alt, Alt", {"alt", "alt"}},
+      {"F10, Escape", {key("F10"), key("Escape")}},
+      {"F10, Right, Escape", {key("F10"), key("Right"), key("Escape")}},
+      {"F10, Down, Left, Escape", {key("F10"), key("Down"), key("Left"), key("Escape")}},
+      {"F10, F10", {key("F10"), key("F10")}},
+      {"F10, Down, Right, F10", {key("F10"), key("Down"), key("Right"), key("F10")}},
+      {"F10, Left, F10", {key("F10"), key("Left"), key("F10")}},
+      {"Alt, Escape", {key("alt"), key("Escape")}},
+      {"Alt, Right, Escape", {key("alt"), key("Right"), key("Escape")}},
+      {"Alt, Down, Escape, Escape", {key("alt"), key("Down"), key("Escape"), key("Escape")}},
+      {"Alt, Alt", {key("alt"), key("alt")}},
+      {"Alt, F10", {key("alt"), key("F10")}},
+      {"Alt, Down, F10", {key("alt"), key("Down"), key("F10")}},
+      {"a click on Settings, Escape", {click(f.menSetHead), key("Escape")}},
+      {"a click on Help, Escape", {click(f.menHelp1), key("Escape")}},
+      {"a click on Settings, Right, Escape", {click(f.menSetHead), key("Right"), key("Escape")}},
+      {"a click on Help, Right, Escape", {click(f.menHelp1), key("Right"), key("Escape")}},
+      {"a click on Settings, F10", {click(f.menSetHead), key("F10")}},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     AskAQuestion();
-    for (std::size_t i = 0; i < way.keys.size(); ++i) {
-      Key(way.keys[i]);
+    for (std::size_t i = 0; i < way.steps.size(); ++i) {
+      const Step& step = way.steps[i];
+      if (step.key) {
+        Key(step.key);
+      } else {
+        ClickOnTheBar(*step.title);
+        EXPECT_TRUE(WaitUntil([&] { return step.title->Submenu()->isVisible(); }))
+            << "the click opened no menu";
+      }
       Settle();
-      if (i + 1 < way.keys.size()) {
+      if (i + 1 < way.steps.size()) {
         EXPECT_TRUE(WaitUntil([&] {
           return QApplication::activePopupWidget() != nullptr || Bar()->hasFocus();
-        })) << "the menu bar let go after "
-            << way.keys[i];
+        })) << "the menu bar let go after step "
+            << i + 1;
       }
     }
     EXPECT_TRUE(WaitUntil([&] {
-      return QApplication::activePopupWidget() == nullptr && FocusNow() == form->eAns.Widget();
+      return QApplication::activePopupWidget() == nullptr && FocusNow() == f.eAns.Widget();
     })) << "the keyboard is not back in the answer box";
+    EXPECT_FALSE(Bar()->hasFocus()) << "the menu bar holds the keyboard";
     EXPECT_EQ(Bar()->activeAction(), nullptr) << "an item is still marked on the bar";
     TheNextAnswerCounts();
   }

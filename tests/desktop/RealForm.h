@@ -40,6 +40,24 @@ struct RealForm : ::testing::Test {
   }
 
   QWidget* FocusNow() const { return QApplication::focusWidget(); }
+
+  // Go, and the view time ends: the question is on view and the answer box has the
+  // keyboard.
+  void AskAQuestion() {
+    if (!form->State().RoundRunning) form->buGoClick(nullptr);
+    form->Timer1Timer(nullptr);
+    Settle();
+    ASSERT_EQ(FocusNow(), form->eAns.Widget());
+  }
+
+  // The right answer, typed on the real keyboard, is judged and counted.
+  void TheNextAnswerCounts() {
+    const int done = form->State().NumDone;
+    const bool yes = form->State().WasShown;
+    keys.PressAndWait(yes ? "y" : "n", yes ? Qt::Key_Y : Qt::Key_N);
+    EXPECT_EQ(form->State().NumDone, done + 1) << "the answer was not counted";
+    EXPECT_EQ(form->laRightWrong.Caption(), "You got the previous one RIGHT!");
+  }
   static bool IsButton(QObject* widget) { return qobject_cast<QPushButton*>(widget) != nullptr; }
 
   // The round as the learner left it, to tell that a stray key changed nothing.

@@ -1,11 +1,15 @@
 // Help > Contents, Help > About and SPECIAL: their texts, the help engine's window with
 // VELM's guide when there is no help file to show, and a round going on behind them.
+#include <qpa/qwindowsysteminterface.h>
+#include <QDialog>
 #include <QDir>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <set>
 
@@ -327,6 +331,152 @@ TEST_F(Guide, GivesTheProgramsDefaultsAndLimits) {
       const int value = found.next().captured(1).toInt();
       EXPECT_TRUE(fact.holds(value)) << "the guide says " << value;
     }
+  }
+}
+
+// The claims the guide and the manual page make of what VELM does, each marked where it is
+// made (class="claim-NAME" in the guide; in the manual page a comment naming it just
+// before): both make each of them, every claim they mark is one the program keeps, and
+// each is checked on a form of its own.
+TEST_F(Guide, ItsClaimsAndTheManualPagesHold) {
+  auto fresh_form = [&] {
+    form = std::make_unique<TVELMf1>();
+    form->DoCreate();
+  };
+  auto shown_active = [&] {
+    form->Show();
+    return QTest::qWaitForWindowActive(form->Window());
+  };
+  // The menu bar let go: no menu open, nothing marked on it, the keyboard where it was.
+  auto let_go = [&](QWidget* had_the_keyboard) {
+    QMenuBar* menu_bar = form->Window()->menuBar();
+    return QApplication::activePopupWidget() == nullptr && !menu_bar->hasFocus() &&
+           menu_bar->activeAction() == nullptr && QApplication::focusWidget() == had_the_keyboard;
+  };
+  const struct {
+    const char* name;
+    std::function<bool()> holds;
+  } claims[] = {
+      {"percent-right",
+       [&] {
+         const bool empty_before_go = form->laPercentRight.Caption().empty();
+         vcl::ScopedDialogSeam seam(boxes.Seam());
+         form->buGoClick(nullptr);
+         std::vector<std::string> until_the_fourth;
+         for (int answer = 1; answer <= 4; ++answer) {
+           until_the_fourth.push_back(form->laPercentRight.Caption());
+           form->Timer1Timer(nullptr);
+           form->eAns.SetText(form->State().WasShown ? "y" : "n");
+         }
+         return empty_before_go && until_the_fourth == std::vector<std::string>(4, "--") &&
+                form->laPercentRight.Caption() == "100";
+       }},
+      {"close-waits-for-the-box",
+       [&] {
+         if (!shown_active()) return false;
+         auto ask_to_close = [&] {
+           QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+               form->Window()->windowHandle());
+         };
+         // While each real box is open, the desktop asks the window to close.
+         int boxes_open = 0, stayed = 0;
+         QTimer poll;
+         poll.callOnTimeout([&] {
+           auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+           if (!box || !box->isVisible()) return;
+           ++boxes_open;
+           ask_to_close();
+           if (form->Window()->isVisible() && box->isVisible()) ++stayed;
+           box->reject();
+         });
+         poll.start(10);
+         form->menHelpAboutClick(nullptr);      // a message
+         form->menSetTimeToViewClick(nullptr);  // a box that asks for a number; Cancel
+         poll.stop();
+         const bool waited = boxes_open == 2 && stayed == 2 && form->Window()->isVisible();
+         // With the boxes closed, the same request closes it.
+         ask_to_close();
+         return waited && !form->Window()->isVisible();
+       }},
+      {"refused-number-stays",
+       [&] {
+         vcl::ScopedDialogSeam seam(boxes.Seam());
+         // Refused and kept; not a view time at all; Cancel; taken.
+         boxes.entries = {"99", "-5", std::nullopt, "1400"};
+         form->menSetTimeToViewClick(nullptr);
+         return boxes.defaults_offered == std::vector<std::string>{"1400", "99", "99", "99"} &&
+                boxes.messages.size() == 3 && boxes.entries.empty() &&
+                form->Timer1.Interval() == 1400u;
+       }},
+      {"help-window-beside",
+       [&] {
+         form->Show();
+         if (!QTest::qWaitForWindowExposed(form->Window())) return false;
+         desktop::HelpWindow* help = Open();
+         if (!help || !QTest::qWaitForWindowExposed(help)) return false;
+         const QRect screen = form->Window()->screen()->availableGeometry();
+         const QRect program = form->Window()->frameGeometry();
+         const bool beside =
+             screen.contains(help->frameGeometry()) && !help->frameGeometry().intersects(program);
+         vcl::Application->HelpCommand(vcl::HELP_QUIT, 0);
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         return beside;
+       }},
+      {"menu-f10-again",
+       [&] {
+         if (!shown_active()) return false;
+         QWidget* had_the_keyboard = QApplication::focusWidget();
+         QTest::keyClick(form->Window(), Qt::Key_F10);
+         QWidget* menu = QApplication::activePopupWidget();
+         if (menu != form->menSetHead.Submenu()) return false;
+         QTest::keyClick(menu, Qt::Key_F10);
+         return let_go(had_the_keyboard);
+       }},
+      {"menu-clicked-escape",
+       [&] {
+         if (!shown_active()) return false;
+         QWidget* had_the_keyboard = QApplication::focusWidget();
+         QMenuBar* menu_bar = form->Window()->menuBar();
+         QTest::mouseClick(menu_bar, Qt::LeftButton, {},
+                           menu_bar->actionGeometry(form->menSetHead.Action()).center());
+         QWidget* menu = QApplication::activePopupWidget();
+         if (menu != form->menSetHead.Submenu()) return false;
+         QTest::keyClick(menu, Qt::Key_Escape);
+         return let_go(had_the_keyboard);
+       }},
+  };
+
+  QFile guide_source(":/help/VELM.html");
+  ASSERT_TRUE(guide_source.open(QIODevice::ReadOnly));
+  QFile manual_source(VELM_MANUAL_PAGE);
+  ASSERT_TRUE(manual_source.open(QIODevice::ReadOnly)) << VELM_MANUAL_PAGE;
+  const struct {
+    const char* document;
+    QString text;
+    QRegularExpression mark;
+  } documents[] = {
+      {"the guide", QString::fromUtf8(guide_source.readAll()),
+       QRegularExpression(R"re(class="claim-([a-z0-9-]+)")re")},
+      {"the manual page", QString::fromUtf8(manual_source.readAll()),
+       QRegularExpression(R"re(^\.\\" claim: ([a-z0-9-]+)$)re",
+                          QRegularExpression::MultilineOption)},
+  };
+  std::set<std::string> known;
+  for (const auto& claim : claims) known.insert(claim.name);
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.document);
+    std::set<std::string> marked;
+    for (auto found = document.mark.globalMatch(document.text); found.hasNext();) {
+      marked.insert(vcl::FromQString(found.next().captured(1)));
+    }
+    for (const std::string& name : marked) EXPECT_TRUE(known.count(name)) << "unchecked: " << name;
+    for (const std::string& name : known) EXPECT_TRUE(marked.count(name)) << "not made: " << name;
+  }
+  for (const auto& claim : claims) {
+    SCOPED_TRACE(claim.name);
+    fresh_form();
+    boxes = BoxScript();
+    EXPECT_TRUE(claim.holds()) << "the program does otherwise";
   }
 }
 

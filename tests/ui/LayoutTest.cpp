@@ -184,7 +184,8 @@ TEST_F(Layout, ScreenReadersHearWhatEachControlIsCalledAndIsFor) {
   } described[] = {{"laPercentRight", f.laPercentRight, "% Right"},
                    {"laNumDone", f.laNumDone, "Number Done"},
                    {"laTimeToView", f.laTimeToView, "Time To View"},
-                   {"eAns", f.eAns, "Type y if the word was shown, n if not"}};
+                   {"eAns", f.eAns, "Type y if the word was shown, n if not"},
+                   {"paDispWords", f.paDispWords, "The words to read, on view for the view time"}};
   for (const auto& d : described) {
     EXPECT_EQ(d.control.Widget()->accessibleDescription().toStdString(), d.description) << d.name;
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(d.control.Widget());
@@ -205,12 +206,16 @@ TEST_F(Layout, ScreenReadersHearWhatEachControlIsCalledAndIsFor) {
   ASSERT_NE(time, nullptr);
   EXPECT_EQ(time->text(QAccessible::Name).toStdString(), "1400 ms");
 
-  // The answer box shows no caption, so it has a name of its own; the buttons are called
-  // by theirs.
+  // The answer box and the words panel show no caption, so they have names of their own;
+  // the buttons are called by theirs.
   const struct {
     vcl::TControl& control;
     const char* name;
-  } named[] = {{f.eAns, "Answer"}, {f.buGo, "Go"}, {f.buRestart, "Restart"}, {f.buQuit, "Quit"}};
+  } named[] = {{f.eAns, "Answer"},
+               {f.paDispWords, "Words"},
+               {f.buGo, "Go"},
+               {f.buRestart, "Restart"},
+               {f.buQuit, "Quit"}};
   for (const auto& n : named) {
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(n.control.Widget());
     ASSERT_NE(a11y, nullptr) << n.name;
