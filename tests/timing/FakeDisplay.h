@@ -51,6 +51,7 @@ class FakeDisplay {
   FramePacer pacer{{[this] { HandOver(Shown::Frame); }, [this] { Blank(); }}};
   std::set<int> late;                 // hand-overs (counted from 0) that miss their refresh
   std::set<int> discarded;            // hand-overs it never shows, saying so at their refresh
+  std::set<int> unanswered;           // hand-overs it never tells of at all
   std::map<long, double> dated_late;  // refreshes dated this many ms late
   bool twice = false;   // each refresh reported twice, as two requests for it are answered
   bool answers = true;  // it tells of what it presents
@@ -101,7 +102,7 @@ class FakeDisplay {
     long n = RefreshAfter(now_);
     const int number = hand_overs_++;
     if (late.count(number)) ++n;
-    if (!answers) return;
+    if (!answers || unanswered.count(number)) return;
     const bool discard = discarded.count(number) > 0;
     last_ = events_.emplace(RefreshTime(n), [this, what, n, discard] {
       if (discard) {

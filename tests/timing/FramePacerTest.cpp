@@ -213,14 +213,15 @@ TEST(FramePacer, WithoutAPeriodTheTimerMeasuresTheView) {
 TEST(FramePacer, EveryRecordEndsWhateverTheDisplayDiscards) {
   const struct {
     const char* what;
-    std::set<int> discarded;  // of the set's hand-overs (0 its words, 6 its blank)
+    std::set<int> discarded, unanswered;  // of the set's hand-overs (0 its words, 6 its blank)
     bool answers_after_onset;
     bool timed_out;
   } cases[] = {
-      {"the blank discarded", {6}, true, false},
-      {"the blank and the frame after it discarded", {6, 7}, true, false},
-      {"the blank and two frames after it discarded", {6, 7, 8}, true, false},
-      {"no news after the set showed", {}, false, true},
+      {"the blank discarded", {6}, {}, true, false},
+      {"the blank and the frame after it discarded", {6, 7}, {}, true, false},
+      {"the blank and two frames after it discarded", {6, 7, 8}, {}, true, false},
+      {"no news of the blank", {}, {6}, true, true},
+      {"no news after the set showed", {}, {}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,6 +229,7 @@ TEST(FramePacer, EveryRecordEndsWhateverTheDisplayDiscards) {
     display.Calibrate();
     const int first = display.HandOvers();
     for (const int n : c.discarded) display.discarded.insert(first + n);
+    for (const int n : c.unanswered) display.unanswered.insert(first + n);
     display.ShowSet(100);  // 6 refreshes
     display.Run(8);        // the set shows
     ASSERT_FALSE(display.pacer.Records().back().ended);
@@ -245,6 +247,9 @@ TEST(FramePacer, EveryRecordEndsWhateverTheDisplayDiscards) {
       EXPECT_TRUE(r.discarded);
       EXPECT_EQ(r.frames - r.missed, 6);
     }
+    // A display that did not tell of what it showed has stalled, for all the clock knows.
+    EXPECT_EQ(display.pacer.Judge(true, false),
+              c.timed_out ? ClockReason::kUnsteady : ClockReason::kPaced);
   }
 }
 
