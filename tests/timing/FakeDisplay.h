@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
@@ -151,11 +152,14 @@ class FakeDisplay {
   // deadlines are kept on the way.
   void Run(double ms) { RunTo(now_ + static_cast<std::int64_t>(ms * 1e6)); }
   void RunTo(std::int64_t until) {
+    std::optional<std::int64_t> expired;  // a deadline kept, once
     for (;;) {
       const auto deadline = pacer.DeadlineNs();
       const bool event = !events_.empty() && events_.begin()->first <= until;
-      if (deadline && *deadline <= until && (!event || *deadline < events_.begin()->first)) {
+      if (deadline && deadline != expired && *deadline <= until &&
+          (!event || *deadline < events_.begin()->first)) {
         now_ = std::max(now_, *deadline);
+        expired = deadline;
         pacer.Expire(now_);
         continue;
       }
