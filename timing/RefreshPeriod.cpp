@@ -88,41 +88,47 @@ long RefreshPeriod::Add(const Refresh& refresh, bool asked_at_last) {
   if (asked_at_last) {
     steps_[steps_seen_++ % kSteps] = agreed ? dt / static_cast<double>(count) : dt;
   }
-  // A step keeps its run when it is near a whole number of refreshes from the run's last
-  // refresh, asked back to back or (where the counter is trusted) across a pause. A refresh
-  // dated off the grid is left out, and the run goes on from the one before it; a grid
-  // that has jumped begins a new run at its first refresh.
-  const double near_whole = std::clamp(kWholeDeviations * Spread(), kNearestWhole, kFurthestWhole);
-  const bool had_run = run_.n >= 1;
-  const bool from_last = had_run && run_end_ == last_->ns;
-  const double dt_end = static_cast<double>(refresh.ns - run_end_) / 1e6;
-  const long count_end = from_last ? count : (by > 0 ? std::lround(dt_end / by) : 0);
-  bool in_run = false;
-  if (had_run && Keeps(dt_end, count_end, from_last && agreed, asked_at_last, by, near_whole)) {
-    in_run = true;
-    Extend(dt_end, count_end, refresh);
-  } else if (had_run && !from_last && asked_at_last &&
-             Keeps(dt, count, false, true, by, near_whole)) {
-    in_run = true;
-    CloseRun();
-    StartRun(*last_);
-    Extend(dt, count, refresh);
-  } else if (had_run && asked_at_last && ++left_out_ <= kLeftOutAtMost) {
-    // Left out, for now: the next refresh tells whether it or the grid moved.
-  } else {
-    // A run begins here, or, after a pause, at the next refresh: the first after a pause
-    // comes when the display system takes it up again, off its grid.
-    CloseRun();
-    if (asked_at_last) StartRun(refresh);
-  }
-  if (asked_at_last && had_run) judged_[judged_seen_++ % kJudged] = in_run;
+  const std::optional<bool> in_run = Follow(refresh, dt, count, agreed, asked_at_last, by);
+  if (asked_at_last && in_run.has_value()) judged_[judged_seen_++ % kJudged] = *in_run;
   last_ = refresh;
   Judge(/*stalled=*/asked_at_last && !agreed && count > kLongestStep);
   return count;
 }
 
-// The counter where it agrees with the times; else the times, by the period so far (one
-// refresh a step while there is none).
+// A step keeps its run when it is near a whole number of refreshes from the run's last
+// refresh, asked back to back or (where the counter is trusted) across a pause. A refresh
+// dated off the grid is left out, and the run goes on from the one before it; a grid that
+// has jumped begins a new run at its first refresh. Whether the step kept a run; none when
+// there was no run to keep.
+std::optional<bool> RefreshPeriod::Follow(const Refresh& refresh, double dt_ms, long count,
+                                          bool agreed, bool asked_at_last, double by) {
+  const double near_whole = std::clamp(kWholeDeviations * Spread(), kNearestWhole, kFurthestWhole);
+  if (run_.n < 1) {
+    // A run begins here, or, after a pause, at the next refresh: the first after a pause
+    // comes when the display system takes it up again, off its grid.
+    if (asked_at_last) StartRun(refresh);
+    return std::nullopt;
+  }
+  const bool from_last = run_end_ == last_->ns;
+  const double dt_end = static_cast<double>(refresh.ns - run_end_) / 1e6;
+  const long count_end = from_last ? count : (by > 0 ? std::lround(dt_end / by) : 0);
+  if (Keeps(dt_end, count_end, from_last && agreed, asked_at_last, by, near_whole)) {
+    Extend(dt_end, count_end, refresh);
+    return true;
+  }
+  if (!from_last && asked_at_last && Keeps(dt_ms, count, false, true, by, near_whole)) {
+    CloseRun();
+    StartRun(*last_);
+    Extend(dt_ms, count, refresh);
+    return true;
+  }
+  // Left out, for now: the next refresh tells whether it or the grid moved.
+  if (asked_at_last && ++left_out_ <= kLeftOutAtMost) return false;
+  CloseRun();
+  if (asked_at_last) StartRun(refresh);
+  return false;
+}
+
 // Whether a step of `refreshes` refreshes in `dt_ms` keeps its run: near a whole number of
 // them, asked back to back, or counted by a trusted counter across a pause (with a little
 // more slack for a long step).
@@ -136,6 +142,8 @@ bool RefreshPeriod::Keeps(double dt_ms, long refreshes, bool agreed, bool asked_
   return asked_at_last && refreshes <= kLongestStep && off_whole <= near_whole;
 }
 
+// The counter where it agrees with the times; else the times, by the period so far (one
+// refresh a step while there is none).
 long RefreshPeriod::Count(const Refresh& refresh, double dt_ms, double by, bool* agreed) const {
   *agreed = false;
   if (refresh.seq != 0 && last_->seq != 0 && refresh.seq > last_->seq && by > 0) {

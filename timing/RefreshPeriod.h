@@ -64,6 +64,8 @@ class RefreshPeriod {
   bool NearTypical() const;
   std::optional<bool> LatestAgrees() const;
   long Count(const Refresh& refresh, double dt_ms, double by, bool* agreed) const;
+  std::optional<bool> Follow(const Refresh& refresh, double dt_ms, long count, bool agreed,
+                             bool asked_at_last, double by);
   bool Keeps(double dt_ms, long refreshes, bool agreed, bool asked_at_last, double by,
              double near_whole) const;
   void Extend(double dt_ms, long refreshes, const Refresh& refresh);

@@ -176,7 +176,9 @@ WaylandFrames::~WaylandFrames() {
 // follows makes.
 void WaylandFrames::BeforeHandOver(Shown what) {
   handing_over_ = true;
-  if (Ask(true, what)) return;
+  // With as much asked and not answered as there may be, nothing is asked: the frame clock
+  // hears nothing, as from a compositor that does not answer.
+  if (asked_.size() >= kMostAsked || Ask(true, what)) return;
   // No surface to show it on: told once the hand-over is done, as an answer would be.
   QMetaObject::invokeMethod(
       this, [this, what] { sink_.Discarded(what); }, Qt::QueuedConnection);
