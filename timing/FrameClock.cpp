@@ -189,9 +189,10 @@ void FrameClock::Retry() {
   if (source_ && !pacer_.Period().Steady()) pacer_.Calibrate(kCalibration);
 }
 
-// A stretch of refreshes that ended with the period still not steady is followed by another.
+// A stretch of refreshes that ended with the period still not steady is followed by another,
+// where the views could go over to the refreshes once it is.
 void FrameClock::CheckCalibration() {
-  if (!source_) return;
+  if (!source_ || (!source_->RealRefresh() && !chosen_by_test_)) return;
   if (pacer_.Period().Steady()) {
     retry_ms_ = kFirstRetryMs;
     retry_.stop();
