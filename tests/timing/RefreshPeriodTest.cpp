@@ -28,15 +28,33 @@ const std::vector<double> kMutterMapsB = {0,     2.8,   39.1,  53.8,  70.6,  86.
                                           103.4, 119.8, 136.5, 153.5, 170.6, 186.9,
                                           203.3, 219.8, 236.6, 253.4, 278.9, 282.9};
 
-// Calibrates from the window's map on, as the frame clock does, and gives the period at the
-// moment it first became steady.
-double FirstSteadyPeriod(FakeDisplay& display, double step_ms) {
+// Calibrates from `after_ms` past the window's map on (the frame clock waits 150 ms), and
+// gives the period at the moment it first became steady.
+double FirstSteadyPeriod(FakeDisplay& display, double after_ms, double step_ms) {
+  display.Run(after_ms);
   display.pacer.Calibrate(240);
   for (int i = 0; i < 8000 && !display.pacer.Period().Steady(); ++i) display.Run(step_ms);
   return display.pacer.Period().Steady() ? display.pacer.Period().Ms() : 0;
 }
 
-// And mutter's grid jumps by a few milliseconds now and then, as it runs.
+// One start of mutter's: the period when first steady, and the plans of the first sets.
+void Start(const std::vector<double>& maps, double period_ms, long jump_every, double jump_ms,
+           double jitter_ms, double after_ms) {
+  FakeDisplay display(
+      {period_ms, jitter_ms, Counter::kRepaints, maps, 16.667, 0, 0, jump_every, jump_ms});
+  const double period = FirstSteadyPeriod(display, after_ms, 0.5);
+  EXPECT_NEAR(period, period_ms, 5e-4 * period_ms) << "the period when first steady";
+  display.Calibrate();
+  display.ShowSets(125, 3);
+  const auto& records = display.pacer.Records();
+  for (std::size_t i = records.size() - 3; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].planned, FramePacer::FramesFor(125, period_ms));
+  }
+}
+
+// And mutter's grid jumps by a few milliseconds now and then, as it runs. (Steady after five
+// steps and taking each for one refresh, as the frame clock once did, these starts gave 71.4
+// or 12.05 ms for map A, 22.6 or 16.62 for map B.)
 TEST(RefreshPeriod, TheFramesAroundAWindowsMapAreNoPeriod) {
   const struct {
     const char* what;
@@ -52,16 +70,10 @@ TEST(RefreshPeriod, TheFramesAroundAWindowsMapAreNoPeriod) {
                {"map B at 16.5 ms, 1.8 ms jumps", kMutterMapsB, 16.5, 70, -1.8}};
   for (const auto& c : cases) {
     for (const double jitter : {0.2, 0.4, 0.6}) {
-      SCOPED_TRACE(testing::Message() << c.what << ", jitter " << jitter << " ms");
-      FakeDisplay display(
-          {c.period_ms, jitter, Counter::kRepaints, c.maps, 16.667, 0, 0, c.jump_every, c.jump_ms});
-      const double period = FirstSteadyPeriod(display, 0.5);
-      EXPECT_NEAR(period, c.period_ms, 5e-4 * c.period_ms) << "the period when first steady";
-      display.Calibrate();
-      display.ShowSets(125, 3);
-      for (std::size_t i = display.pacer.Records().size() - 3; i < display.pacer.Records().size();
-           ++i) {
-        EXPECT_EQ(display.pacer.Records()[i].planned, FramePacer::FramesFor(125, c.period_ms));
+      for (const double after_ms : {0.0, 150.0}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", jitter " << jitter << " ms, from "
+                                        << after_ms << " ms after the map");
+        Start(c.maps, c.period_ms, c.jump_every, c.jump_ms, jitter, after_ms);
       }
     }
   }
