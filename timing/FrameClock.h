@@ -12,9 +12,11 @@
 // (Xvfb and dummy screens, whose Present runs a 60 Hz clock of its own, report nothing).
 // The period is learnt from the presented times for the life of the window (RefreshPeriod),
 // from a stretch of refreshes asked back to back once the window has shown, and from every
-// view counted; views are counted only while it is steady, and until then the timer
-// measures them. A display system that never answers is given up on; one that stops
-// answering is given the views back only once its refreshes come in step again.
+// view counted; views are counted only while it is steady, between 2 and 100 ms, and (where
+// the display says its refreshes are real) within 1 % of the period the display gives;
+// until then the timer measures them. A display system that never answers is asked nothing
+// more; while one that stops answering is silent, and until its refreshes come in step
+// again, the timer measures the views. Each change is noted (Changes).
 #pragma once
 
 #include <QObject>
