@@ -94,10 +94,8 @@ void TExposure::Begin() {
   if (in_frames) {
     // The refresh count ends the view; should its news stop coming (the window hidden,
     // say), the timer ends it a few refreshes late.
-    const auto period = std::chrono::duration<double, std::milli>(frames_->PeriodMs());
-    const auto latest =
-        std::chrono::milliseconds(timer_.Interval()) + 3 * period + std::chrono::milliseconds(50);
-    timer_.EnableUntil(handed_over + std::chrono::duration_cast<ExposureClock::duration>(latest));
+    timer_.EnableUntil(handed_over + std::chrono::duration_cast<ExposureClock::duration>(
+                                         frames_->Backstop(timer_.Interval())));
   } else {
     timer_.EnableFrom(handed_over - blank_lag_);
   }
@@ -108,8 +106,12 @@ void TExposure::Stop() {
   frames_->EndView();
 }
 
-const std::vector<ExposureRecord>& TExposure::Records() const {
+const std::deque<ExposureRecord>& TExposure::Records() const {
   return frames_->Records();
+}
+
+std::uint64_t TExposure::SetsRecorded() const {
+  return frames_->SetsRecorded();
 }
 
 void TExposure::Tick(const std::function<void()>& end_view) {

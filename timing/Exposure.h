@@ -5,10 +5,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "timing/FramePacer.h"
 
@@ -89,8 +90,10 @@ class TExposure {
   // (FrameClock); the view timer then ticks on the refresh count. Null where the view
   // timer alone measures the view.
   FrameClock* Frames() const { return frames_.get(); }
-  // Every set's time on view, in memory only.
-  const std::vector<ExposureRecord>& Records() const;
+  // The latest sets' time on view, in order (FramePacer::kRecordsKept), in memory only; and
+  // how many sets were recorded in all.
+  const std::deque<ExposureRecord>& Records() const;
+  std::uint64_t SetsRecorded() const;
 
  private:
   ExposureClock::time_point HandOverNow();

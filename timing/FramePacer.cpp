@@ -6,69 +6,116 @@
 namespace timing {
 
 namespace {
-constexpr std::size_t kIntervalsKept = 31;
-constexpr std::size_t kIntervalsNeeded = 5;
-constexpr double kHalfMargin = 0.01;
-// A new period that moves a view time only this close across the half-way mark between two
-// counts leaves the count as it was.
-constexpr double kHysteresis = 0.03;
-// Each interval spans up to this many refreshes, so that the jitter of single presented
-// times weighs that much less.
-constexpr long kSpan = 8;
+// Should the refreshes stop coming, a view counted in them ends this long after the view
+// time.
+constexpr double kBackstopRefreshes = 3;
+constexpr std::int64_t kBackstopSlackNs = 50'000'000;
+// Calibration goes on this many refreshes once the period is steady, to firm it up.
+constexpr int kCalibrationAfterSteady = 30;
+// A display that says its refreshes are real is paced only where the period it says it has
+// and the one learnt agree this well.
+constexpr double kReportedAgreement = 0.01;
+
+// A period outside this is no display's refresh (10 to 500 Hz).
+bool Plausible(double period_ms) {
+  return period_ms >= 2 && period_ms <= 100;
+}
 }  // namespace
+
+const char* Describe(ClockReason reason) {
+  switch (reason) {
+    case ClockReason::kPaced:
+      return "counted in refreshes";
+    case ClockReason::kNoFrames:
+      return "no news of refreshes from the display system";
+    case ClockReason::kNotReal:
+      return "the display system's refreshes are a clock of its own";
+    case ClockReason::kLearning:
+      return "the refresh period is still being learnt";
+    case ClockReason::kUnsteady:
+      return "the refreshes stopped coming in step";
+    case ClockReason::kImplausible:
+      return "the period learnt is no display's";
+    case ClockReason::kDisagrees:
+      return "the period learnt is not the one the display system gives";
+  }
+  return "";
+}
 
 FramePacer::FramePacer(Steps steps) : steps_(std::move(steps)) {}
 
-int FramePacer::FramesFor(std::uint32_t view_ms, double period_ms) {
-  if (period_ms <= 0) return 0;
-  const double frames = std::floor(view_ms / period_ms + 0.5 + kHalfMargin);
-  return std::max(1, static_cast<int>(frames));
+std::int64_t FramePacer::BackstopNs(std::uint32_t view_ms, double period_ms) {
+  return std::int64_t{view_ms} * 1'000'000 + std::llround(kBackstopRefreshes * period_ms * 1e6) +
+         kBackstopSlackNs;
 }
 
-double FramePacer::PeriodMs() const {
-  if (intervals_ms_.size() < kIntervalsNeeded) return 0;
-  std::vector<double> sorted(intervals_ms_.begin(), intervals_ms_.end());
-  const auto middle = sorted.begin() + static_cast<long>(sorted.size() / 2);
-  std::nth_element(sorted.begin(), middle, sorted.end());
-  return *middle;
+ClockReason FramePacer::Judge(bool real, bool chosen_by_test) const {
+  if (!real && !chosen_by_test) return ClockReason::kNotReal;
+  if (!period_.Steady()) return period_.Doubted() ? ClockReason::kUnsteady : ClockReason::kLearning;
+  const double period = period_.Ms(), reported = period_.ReportedMs();
+  if (!Plausible(period)) return ClockReason::kImplausible;
+  // A test's choice goes by the presented times alone.
+  if (!chosen_by_test && reported > 0 &&
+      std::abs(period - reported) > kReportedAgreement * reported)
+    return ClockReason::kDisagrees;
+  return ClockReason::kPaced;
 }
 
 void FramePacer::Forget() {
-  intervals_ms_.clear();
-  run_.clear();
+  period_.Forget();
+  plan_.Forget();
   back_to_back_ = false;
 }
 
+// A view counted in refreshes drives them on itself; otherwise a refresh is asked for at
+// once. Should a chain of them be under way already, the two meet at the next refresh, whose
+// news asks for the next only once.
 void FramePacer::Calibrate(int refreshes) {
   calibrating_ = refreshes;
-  if (!view_ && refreshes > 0) RequestRefresh();
+  const bool counting = view_ && view_->in_frames && !view_->ticked;
+  if (refreshes > 0 && !counting) RequestRefresh();
 }
 
-// The same view time gets the same count from one view to the next, however the period
-// learnt wavers about the half-way mark.
-int FramePacer::Plan(std::uint32_t view_ms) {
+void FramePacer::Stall() {
+  period_.Stall();
+  outstanding_ = 0;
+  calibrating_ = 0;
+  back_to_back_ = false;
+  requested_after_.reset();
+}
+
+bool FramePacer::Waiting() const {
+  const bool counting = view_ && view_->in_frames && !view_->ticked;
+  return counting || !awaiting_onset_.empty() || blank_pending_ || blank_lost_ || calibrating_ > 0;
+}
+
+void FramePacer::BeginView(std::uint32_t view_ms, bool in_frames, ClockReason why) {
   const double period = PeriodMs();
-  int frames = FramesFor(view_ms, period);
-  if (frames > 0 && plan_ && plan_->view_ms == view_ms && std::abs(frames - plan_->frames) == 1) {
-    const double half_way = std::min(frames, plan_->frames) + 0.5;
-    if (std::abs(view_ms / period - half_way) < kHysteresis) frames = plan_->frames;
+  const int planned = in_frames && period > 0 ? plan_.Plan(view_ms, period) : 0;
+  if (planned > 0) {
+    why = ClockReason::kPaced;
+  } else if (why == ClockReason::kPaced) {
+    why = ClockReason::kLearning;  // asked for refreshes, but no period is steady
   }
-  if (frames > 0) plan_ = Planned{view_ms, frames};
-  return frames;
-}
-
-void FramePacer::BeginView(std::uint32_t view_ms, bool in_frames) {
-  const int planned = in_frames ? Plan(view_ms) : 0;
-  view_ = View{view_ms, planned > 0, planned};
+  view_ = View{view_ms, planned > 0, planned, why, std::nullopt};
   end_.reset();
 }
 
+// The view timer stopped. Before the view's count was reached (the backstop), whatever of
+// it is still open ends now, as missed: its refreshes did not come in time.
 void FramePacer::EndView() {
   if (!view_) return;
-  if (on_view_ && view_->in_frames && !view_->ticked) {
-    records_[*on_view_].missed = 1;  // the timer ended it: the refreshes did not come
-  }
+  const bool cut_short = view_->in_frames && !view_->ticked;
   view_.reset();
+  if (!cut_short) return;
+  bool open = !awaiting_onset_.empty();
+  for (const Open& set : awaiting_onset_) TimeOut(set.record, 0);
+  awaiting_onset_.clear();
+  if (on_view_ && Record(on_view_->record).in_frames) {
+    ExpireOnView();
+    open = true;
+  }
+  if (open) Stall();
 }
 
 bool FramePacer::Counts(Shown what) const {
@@ -76,11 +123,24 @@ bool FramePacer::Counts(Shown what) const {
     case Shown::Words:
       return view_ && view_->in_frames;
     case Shown::Blank:
-      return on_view_ && records_[*on_view_].in_frames;
+      return on_view_ && records_[on_view_->record - first_kept_].in_frames;
     case Shown::Frame:
       return true;
   }
   return false;
+}
+
+std::uint64_t FramePacer::NewRecord(const ExposureRecord& record) {
+  records_.push_back(record);
+  if (records_.size() > kRecordsKept) {
+    records_.pop_front();
+    ++first_kept_;
+    while (!awaiting_onset_.empty() && awaiting_onset_.front().record < first_kept_) {
+      awaiting_onset_.pop_front();
+    }
+    if (on_view_ && on_view_->record < first_kept_) on_view_.reset();
+  }
+  return first_kept_ + records_.size() - 1;
 }
 
 void FramePacer::HandedOver(Shown what, std::int64_t ns) {
@@ -89,23 +149,31 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     record.view_ms = view_ ? view_->view_ms : 0;
     record.in_frames = view_ && view_->in_frames;
     record.period_ms = record.in_frames ? PeriodMs() : 0;
-    records_.push_back(record);
-    onset_index_.push_back(0);
-    const std::size_t index = records_.size() - 1;
+    record.clock = view_ ? view_->why : ClockReason::kNoFrames;
+    // A set measured by the timer ends the one on view there and then; one counted in
+    // refreshes, at the refresh that shows it.
+    if (on_view_) {
+      ExposureRecord& before = Record(on_view_->record);
+      if (before.in_frames && !record.in_frames) {
+        ExpireOnView();  // its news did not come before the next set
+      } else if (!before.in_frames) {
+        before.offset_ns = ns;
+        before.replaced = before.ended = true;
+        on_view_.reset();
+      }
+    }
     if (record.in_frames) {
-      awaiting_onset_.push_back(index);
+      if (!view_->deadline_ns) {
+        view_->deadline_ns = ns + BackstopNs(view_->view_ms, record.period_ms);
+      }
+      awaiting_onset_.push_back({NewRecord(record), *view_->deadline_ns});
       ++outstanding_;
       return;
     }
-    records_[index].onset_ns = ns;
-    if (on_view_) {
-      ExposureRecord& before = records_[*on_view_];
-      before.offset_ns = ns;
-      before.replaced = before.ended = true;
-    }
-    on_view_ = index;
+    record.onset_ns = ns;
+    on_view_ = Open{NewRecord(record), 0};
   } else if (what == Shown::Blank && on_view_) {
-    ExposureRecord& record = records_[*on_view_];
+    ExposureRecord& record = Record(on_view_->record);
     if (record.in_frames) {
       blank_pending_ = true;
       ++outstanding_;
@@ -118,115 +186,128 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
 }
 
 long FramePacer::IndexOf(const Refresh& refresh) {
-  if (!last_) return 0;
-  const Refresh& last = *last_;
-  if (refresh.seq != 0 && last.seq != 0) {
-    if (refresh.seq == last.seq) return last_index_;
-    if (refresh.seq > last.seq) return last_index_ + static_cast<long>(refresh.seq - last.seq);
-  }
-  if (refresh.ns <= last.ns) return last_index_;
-  const double period = PeriodMs();
-  if (period <= 0) return last_index_ + 1;
-  const long refreshes = std::lround((refresh.ns - last.ns) / 1e6 / period);
-  return last_index_ + std::max(1L, refreshes);
-}
-
-// Only refreshes presented back to back measure the period: a display system that idles
-// presents the first hand-over after a pause whenever it comes.
-void FramePacer::Learn(const Refresh& refresh, long index) {
-  if (!last_ || !back_to_back_) run_.clear();
-  if (!run_.empty() && index <= run_.back().index) return;  // the same refresh again
-  run_.push_back({refresh.ns, index});
-  if (run_.size() < 2) return;
-  if (run_.size() > kSpan + 1) run_.pop_front();
-  const Dated& first = run_.front();
-  const double interval = (refresh.ns - first.ns) / 1e6 / static_cast<double>(index - first.index);
-  intervals_ms_.push_back(interval);
-  if (intervals_ms_.size() > kIntervalsKept) intervals_ms_.pop_front();
+  return last_index_ + period_.Add(refresh, back_to_back_);
 }
 
 void FramePacer::Presented(Shown what, const Refresh& refresh) {
   if (outstanding_ > 0) --outstanding_;
   const long index = IndexOf(refresh);
-  Learn(refresh, index);
-  last_ = refresh;
   last_index_ = index;
   back_to_back_ = false;
 
   if (what == Shown::Words && !awaiting_onset_.empty()) {
-    const std::size_t record = awaiting_onset_.front();
+    const Open set = awaiting_onset_.front();
     awaiting_onset_.pop_front();
     if (on_view_) EndOnView(refresh, index, /*replaced=*/true);
-    SetShown(record, refresh, index);
+    SetShown(set, refresh, index);
   } else if (on_view_ && ((what == Shown::Blank && blank_pending_) || blank_lost_)) {
     blank_pending_ = blank_lost_ = false;
     EndOnView(refresh, index, /*replaced=*/false);
   }
-  OnRefresh(index);
+  OnRefresh(refresh, index);
 }
 
-void FramePacer::SetShown(std::size_t record, const Refresh& refresh, long index) {
-  ExposureRecord& r = records_[record];
+void FramePacer::SetShown(const Open& set, const Refresh& refresh, long index) {
+  ExposureRecord& r = Record(set.record);
   r.onset_ns = refresh.ns;
   r.onset_seq = refresh.seq;
-  onset_index_[record] = index;
-  on_view_ = record;
-  if (!r.in_frames) return;
+  on_view_ = set;
+  on_view_onset_ = index;
   if (!end_ && view_) end_ = index + view_->planned;
   if (end_) r.planned = static_cast<int>(std::max(1L, *end_ - index));
 }
 
 void FramePacer::EndOnView(const Refresh& refresh, long index, bool replaced) {
-  ExposureRecord& r = records_[*on_view_];
+  ExposureRecord& r = Record(on_view_->record);
   r.offset_ns = refresh.ns;
   r.offset_seq = refresh.seq;
-  r.frames = static_cast<int>(index - onset_index_[*on_view_]);
+  r.frames = static_cast<int>(index - on_view_onset_);
   r.replaced = replaced;
   if (!replaced) r.missed = std::max(r.missed, r.frames - r.planned);
   r.ended = true;
   on_view_.reset();
 }
 
+void FramePacer::TimeOut(std::uint64_t record, int frames) {
+  ExposureRecord& r = Record(record);
+  r.frames = frames;
+  r.missed = std::max({r.missed, 1, frames - r.planned});
+  r.ended = r.timed_out = true;
+}
+
+void FramePacer::ExpireOnView() {
+  TimeOut(on_view_->record, static_cast<int>(last_index_ - on_view_onset_));
+  on_view_.reset();
+  blank_pending_ = blank_lost_ = false;
+}
+
+std::optional<std::int64_t> FramePacer::DeadlineNs() const {
+  std::optional<std::int64_t> earliest;
+  if (!awaiting_onset_.empty()) earliest = awaiting_onset_.front().deadline_ns;
+  if (on_view_ && records_[on_view_->record - first_kept_].in_frames) {
+    earliest = std::min(earliest.value_or(on_view_->deadline_ns), on_view_->deadline_ns);
+  }
+  return earliest;
+}
+
+// Whatever is still open at its deadline ends as missed, and the display system is taken to
+// have stalled.
+void FramePacer::Expire(std::int64_t now_ns) {
+  bool open = false;
+  while (!awaiting_onset_.empty() && awaiting_onset_.front().deadline_ns <= now_ns) {
+    TimeOut(awaiting_onset_.front().record, 0);
+    awaiting_onset_.pop_front();
+    open = true;
+  }
+  if (on_view_ && Record(on_view_->record).in_frames && on_view_->deadline_ns <= now_ns) {
+    ExpireOnView();
+    open = true;
+  }
+  if (open) Stall();
+}
+
 // Drives the refreshes on: while a view is counted, each refresh's news asks for the next
 // until the one after which the blank must be handed over to show on the planned refresh.
 // One refresh brings one request, however many reports of it come (the calibration's and
 // a view's, say), so that the requests never run in two chains.
-void FramePacer::OnRefresh(long index) {
+void FramePacer::OnRefresh(const Refresh& refresh, long index) {
   if (view_ && view_->in_frames) {
     if (!end_ || view_->ticked) return;
     if (index >= *end_ - 1) {
       Tick();
     } else {
-      RequestRefreshAfter(index);
+      RequestRefreshAfter(refresh);
     }
     return;
   }
-  if (requested_after_ && *requested_after_ >= index) return;
-  if (calibrating_ > 0 && --calibrating_ > 0) RequestRefreshAfter(index);
+  if (requested_after_ && *requested_after_ >= refresh.ns) return;
+  if (calibrating_ <= 0) return;
+  if (period_.Steady()) calibrating_ = std::min(calibrating_, kCalibrationAfterSteady);
+  if (--calibrating_ > 0) RequestRefreshAfter(refresh);
 }
 
-void FramePacer::RequestRefreshAfter(long index) {
-  if (requested_after_ && *requested_after_ >= index) return;
-  requested_after_ = index;
+void FramePacer::RequestRefreshAfter(const Refresh& refresh) {
+  if (requested_after_ && *requested_after_ >= refresh.ns) return;
+  requested_after_ = refresh.ns;
   RequestRefresh();
 }
 
 void FramePacer::Discarded(Shown what) {
   if (outstanding_ > 0) --outstanding_;
   if (what == Shown::Words && !awaiting_onset_.empty()) {
-    ExposureRecord& r = records_[awaiting_onset_.front()];
+    ExposureRecord& r = Record(awaiting_onset_.front().record);
     awaiting_onset_.pop_front();
     r.discarded = r.ended = true;
   } else if (what == Shown::Blank && blank_pending_ && on_view_) {
     // The blank reached the screen in a later hand-over, whose refresh ends the set.
-    records_[*on_view_].discarded = true;
+    Record(on_view_->record).discarded = true;
     blank_pending_ = false;
     blank_lost_ = true;
     RequestRefresh();
   } else if (what == Shown::Frame && outstanding_ == 0) {
     // A hand-over not of ours took the frame's place: ask again, or the refreshes stop.
     const bool counting = view_ && view_->in_frames && end_ && !view_->ticked;
-    if (counting || calibrating_ > 0) RequestRefresh();
+    if (counting || calibrating_ > 0 || blank_lost_) RequestRefresh();
   }
 }
 

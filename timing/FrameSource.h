@@ -19,6 +19,9 @@ enum class Shown { Words, Blank, Frame };
 struct Refresh {
   std::int64_t ns = 0;    // when it was presented, on the display system's clock
   std::uint64_t seq = 0;  // the display's refresh counter; 0 where it keeps none
+  // The refresh period the display system says it has, where it says one (Wayland's
+  // presentation feedback does; X11's Present does not): 0 otherwise.
+  std::int64_t period_ns = 0;
 };
 
 class FrameSource {

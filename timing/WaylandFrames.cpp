@@ -28,6 +28,9 @@ namespace timing {
 
 namespace {
 
+// Feedback asked and not answered, at most.
+constexpr std::size_t kMostAsked = 32;
+
 // Qt gives the window's surface and the connection only through its platform's native
 // interface (the connection is public from Qt 6.5 on, the surface not).
 QPlatformNativeInterface* Native() {
@@ -38,8 +41,11 @@ QPlatformNativeInterface* Native() {
 // something else on the window changes (the answer box emptied just after a set is handed
 // over, say): such a commit, made before the compositor's next repaint, replaces ours, whose
 // feedback is then discarded although what it carried goes on the screen with Qt's. So
-// while any feedback of ours waits, every paint of the window asks for one as well, and a
-// discarded feedback's news passes to the next one asked for.
+// while feedback whose news is wanted waits, every paint of the window asks for one as
+// well, and a discarded feedback's news passes to the next one asked for. The feedback
+// asked and not answered is bounded: a compositor that never answers (one that offers the
+// feedback but does not give it for a commit with new pixels) does not make it pile up, and
+// the frame clock soon stops asking it anything.
 class WaylandFrames : public QObject, public FrameSource {
  public:
   WaylandFrames(QWidget* window, Sink& sink) : window_(window), sink_(sink) {}
@@ -86,6 +92,7 @@ class WaylandFrames : public QObject, public FrameSource {
   std::set<PresentationFeedback*> unanswered_;  // guarded by lock_
   // The user-interface thread's own: the feedback not answered yet, in the order asked.
   std::map<std::uint64_t, Asked> asked_;
+  int news_waiting_ = 0;  // of them, those whose news is wanted
   std::uint64_t next_id_ = 0;
   bool handing_over_ = false;
   bool in_step_ = false;
@@ -106,12 +113,13 @@ const wl_registry_listener WaylandFrames::kRegistry = {
 const wp_presentation_feedback_listener WaylandFrames::kFeedback = {
     [](void*, PresentationFeedback*, wl_output*) {},
     [](void* data, PresentationFeedback* feedback, std::uint32_t sec_hi, std::uint32_t sec_lo,
-       std::uint32_t nsec, std::uint32_t, std::uint32_t seq_hi, std::uint32_t seq_lo,
+       std::uint32_t nsec, std::uint32_t refresh_ns, std::uint32_t seq_hi, std::uint32_t seq_lo,
        std::uint32_t flags) {
       Refresh refresh;
       const std::uint64_t sec = (std::uint64_t{sec_hi} << 32) | sec_lo;
       refresh.ns = static_cast<std::int64_t>(sec * 1'000'000'000 + nsec);
       refresh.seq = (std::uint64_t{seq_hi} << 32) | seq_lo;
+      refresh.period_ns = refresh_ns;
       // A compositor that presents in step with the display's scan-out says so; one that
       // keeps a clock of its own (a headless one, say) does not.
       const bool in_step = flags & WP_PRESENTATION_FEEDBACK_KIND_VSYNC;
@@ -168,7 +176,9 @@ WaylandFrames::~WaylandFrames() {
 // follows makes.
 void WaylandFrames::BeforeHandOver(Shown what) {
   handing_over_ = true;
-  if (Ask(true, what)) return;
+  // With as much asked and not answered as there may be, nothing is asked: the frame clock
+  // hears nothing, as from a compositor that does not answer.
+  if (asked_.size() >= kMostAsked || Ask(true, what)) return;
   // No surface to show it on: told once the hand-over is done, as an answer would be.
   QMetaObject::invokeMethod(
       this, [this, what] { sink_.Discarded(what); }, Qt::QueuedConnection);
@@ -176,7 +186,7 @@ void WaylandFrames::BeforeHandOver(Shown what) {
 
 bool WaylandFrames::eventFilter(QObject*, QEvent* event) {
   const bool paints = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
-  if (paints && !handing_over_ && !asked_.empty()) Ask(false, Shown::Frame);
+  if (paints && !handing_over_ && news_waiting_ > 0) Ask(false, Shown::Frame);
   return false;
 }
 
@@ -185,9 +195,10 @@ bool WaylandFrames::Ask(bool news, Shown what) {
   auto* surface =
       window ? static_cast<wl_surface*>(Native()->nativeResourceForWindow("surface", window))
              : nullptr;
-  if (!surface) return false;
+  if (!surface || asked_.size() >= kMostAsked) return false;
   const std::uint64_t id = next_id_++;
   asked_[id] = {news, what};
+  if (news) ++news_waiting_;
   std::lock_guard<std::mutex> hold(lock_);
   PresentationFeedback* feedback = wp_presentation_feedback(presentation_, surface);
   wp_presentation_feedback_add_listener(feedback, &kFeedback, new Tag{this, id});
@@ -220,6 +231,7 @@ void WaylandFrames::Presented(std::uint64_t id, const Refresh& refresh, bool in_
   if (asked == asked_.end()) return;
   const Asked a = asked->second;
   asked_.erase(asked);
+  if (a.news) --news_waiting_;
   if (in_step) in_step_ = true;
   if (a.news) sink_.Presented(a.what, refresh);
 }
@@ -230,10 +242,12 @@ void WaylandFrames::Discarded(std::uint64_t id) {
   const Asked a = asked->second;
   const auto later = asked_.erase(asked);
   if (!a.news) return;
+  --news_waiting_;
   // What it carried shows with the commit that replaced it, if a later feedback goes with
   // that: one that stands in, or a frame's (whose own news it holds). A later set or blank
   // means this hand-over never showed at all.
   if (later != asked_.end() && (!later->second.news || later->second.what == Shown::Frame)) {
+    if (!later->second.news) ++news_waiting_;  // the stand-in carries it now
     later->second = a;
     return;
   }

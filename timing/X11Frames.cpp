@@ -1,21 +1,39 @@
 #include "timing/X11Frames.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <map>
+
+#include "timing/TickGrid.h"
 
 namespace timing {
 
 namespace {
 
+// Questions asked and not answered: a server that stops answering does not make them pile up.
+constexpr std::size_t kMostAsked = 64;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // Pixels an X client puts on a window go to the screen as the server takes them, so a
-// hand-over first shows at the refresh after the count that stands when it is taken.
-// Each hand-over asks where the count stands, then for the news of the next refresh.
+// hand-over first shows at the first tick of the refresh count after it is taken. Each
+// hand-over asks where the count stands, then for the news of that tick. Where the server's
+// Present keeps a clock of its own, its answer is the nearest tick (TickGrid): one still to
+// come is asked for itself, and since the server then tells of it at once, its news is
+// held back until the tick comes, dated by the line of the ticks before.
 class X11Frames : public FrameSource {
  public:
   X11Frames(QWidget* window, Sink& sink) : window_(window), sink_(sink) {}
@@ -31,11 +49,18 @@ class X11Frames : public FrameSource {
   struct Asked {
     Shown what;
     bool where;  // the answer is where the count stands; else the refresh that shows it
+    bool ahead;  // the refresh asked for was still to come by the count then
+  };
+  struct Held {
+    Shown what;
+    Refresh refresh;
   };
   bool Watch();
-  void Ask(Shown what, bool where, std::uint64_t target);
+  void Ask(Shown what, bool where, std::uint64_t target, bool ahead = false);
   void ReadEvents();
   void Complete(const xcb_present_complete_notify_event_t& event);
+  void Tell(Shown what, const Refresh& refresh);
+  void TellHeld();
 
   QWidget* window_;
   Sink& sink_;
@@ -48,6 +73,10 @@ class X11Frames : public FrameSource {
   // The time given for each recent refresh count: a server whose Present runs a clock of
   // its own dates each answer for one refresh as it sends it, a little apart.
   std::map<std::uint64_t, std::int64_t> dated_;
+  TickGrid grid_;
+  std::deque<Held> held_;   // news of ticks still to come, in order
+  QTimer due_;              // the first of them comes
+  std::uint64_t told_ = 0;  // the latest tick told of when it came
   bool driven_ = false;
 };
 
@@ -67,6 +96,9 @@ bool X11Frames::Connect() {
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                 QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+  due_.setSingleShot(true);
+  due_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&due_, &QTimer::timeout, &due_, [this] { TellHeld(); });
   return true;
 }
 
@@ -89,6 +121,8 @@ bool X11Frames::Watch() {
   xcb_present_select_input(connection_, xcb_generate_id(connection_), window,
                            XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
   watched_ = window;
+  grid_ = TickGrid{};
+  told_ = 0;
   return true;
 }
 
@@ -100,8 +134,9 @@ void X11Frames::AfterHandOver(Shown what) {
   Ask(what, /*where=*/true, 0);
 }
 
-void X11Frames::Ask(Shown what, bool where, std::uint64_t target) {
-  asked_[++serial_] = {what, where};
+void X11Frames::Ask(Shown what, bool where, std::uint64_t target, bool ahead) {
+  asked_[++serial_] = {what, where, ahead};
+  if (asked_.size() > kMostAsked) asked_.erase(asked_.begin());
   xcb_present_notify_msc(connection_, watched_, serial_, target, 0, 0);
   xcb_flush(connection_);
 }
@@ -123,14 +158,51 @@ void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
   if (asked == asked_.end() || event.kind != XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC) return;
   const Asked a = asked->second;
   asked_.erase(asked);
+  const auto ust = static_cast<std::int64_t>(event.ust * 1000);
   if (a.where) {
-    Ask(a.what, /*where=*/false, event.msc + 1);
+    // Never a tick already told of: it came before the hand-over.
+    const std::uint64_t target = std::max(grid_.FirstTickAfter(event.msc, ust), told_ + 1);
+    Ask(a.what, /*where=*/false, target, /*ahead=*/target <= event.msc);
     return;
   }
-  const std::int64_t ns =
-      dated_.emplace(event.msc, static_cast<std::int64_t>(event.ust * 1000)).first->second;
-  if (dated_.size() > 16) dated_.erase(dated_.begin());
-  sink_.Presented(a.what, {ns, event.msc});
+  if (grid_.Early(event.msc, ust, a.ahead)) {
+    const std::int64_t when = dated_.emplace(event.msc, grid_.When(event.msc)).first->second;
+    held_.push_back({a.what, {when, event.msc}});
+    if (!due_.isActive()) {
+      const double wait_ms = static_cast<double>(held_.front().refresh.ns - NowNs()) / 1e6;
+      due_.start(static_cast<int>(std::clamp(std::ceil(wait_ms), 0.0, 1000.0)));
+    }
+    return;
+  }
+  grid_.Add(event.msc, ust);
+  told_ = std::max(told_, static_cast<std::uint64_t>(event.msc));
+  const std::int64_t ns = dated_.emplace(event.msc, ust).first->second;
+  Tell(a.what, {ns, event.msc});
+}
+
+// News is told in the order of its ticks: what is held for an earlier tick goes first.
+void X11Frames::Tell(Shown what, const Refresh& refresh) {
+  while (!held_.empty() && held_.front().refresh.seq <= refresh.seq) {
+    const Held held = held_.front();
+    held_.pop_front();
+    sink_.Presented(held.what, held.refresh);
+  }
+  if (held_.empty()) due_.stop();
+  while (dated_.size() > 16) dated_.erase(dated_.begin());
+  sink_.Presented(what, refresh);
+}
+
+void X11Frames::TellHeld() {
+  const std::int64_t now = NowNs();
+  while (!held_.empty() && held_.front().refresh.ns <= now + 500'000) {
+    const Held held = held_.front();
+    held_.pop_front();
+    sink_.Presented(held.what, held.refresh);
+  }
+  if (!held_.empty()) {
+    const double wait_ms = static_cast<double>(held_.front().refresh.ns - now) / 1e6;
+    due_.start(static_cast<int>(std::clamp(std::ceil(wait_ms), 0.0, 1000.0)));
+  }
 }
 
 }  // namespace

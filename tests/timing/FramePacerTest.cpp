@@ -1,122 +1,19 @@
-// Views counted in refreshes, on a display of a clock of its own: 60, 75 and 144 Hz, with
-// jitter in the presented times, a refresh counter or none, and hand-overs that miss their
-// refresh. The plan (refreshes per view time), onsets and offsets on refreshes, missed
-// refreshes, and what is left of the view for a set that takes another's place.
+// Views counted in refreshes, on a display of a clock of its own: 60, 75 and 144 Hz and
+// mutter's 16.5 ms, with jitter in the presented times, a refresh counter that counts
+// refreshes, repaints or nothing, and hand-overs that miss their refresh. The plan
+// (refreshes per view time), onsets and offsets on refreshes, missed refreshes, what is left
+// of the view for a set that takes another's place; every record ends, whatever the display
+// discards or however it stalls; the records kept are bounded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <random>
-#include <set>
+#include <string>
 
+#include "FakeDisplay.h"
 #include "timing/FramePacer.h"
 
 namespace timing::test {
 namespace {
-
-// A display that refreshes every `period_ms`, each refresh dated with up to `jitter_ms`
-// either way. A hand-over is presented at the first refresh at least 1 ms after it; the
-// hand-overs whose numbers (counted from 0) are in `late` miss that one and go one later.
-class FakeDisplay {
- public:
-  FakeDisplay(double hz, double jitter_ms, bool counts)
-      : period_ns_(1e9 / hz), jitter_ns_(jitter_ms * 1e6), counts_(counts) {}
-
-  FramePacer pacer{{[this] { HandOver(Shown::Frame); }, [this] { Blank(); }}};
-  std::set<int> late;
-  bool twice = false;  // each refresh reported twice, as two requests for it are answered
-
-  // The refresh at or after `ns`, its time, and the time of refresh n.
-  std::int64_t RefreshTime(long n) const {
-    std::mt19937 gen(static_cast<unsigned>(n));
-    const double jitter = std::uniform_real_distribution<double>(-1, 1)(gen) * jitter_ns_;
-    return static_cast<std::int64_t>(n * period_ns_ + jitter);
-  }
-  long RefreshAfter(std::int64_t ns) const {
-    long n = static_cast<long>(ns / period_ns_);
-    while (RefreshTime(n) < ns + 1'000'000) ++n;
-    return n;
-  }
-
-  void HandOver(Shown what) {
-    long n = RefreshAfter(now_);
-    if (late.count(hand_overs_++)) ++n;
-    const std::int64_t at = RefreshTime(n);
-    last_ = events_.emplace(at, [this, what, n, at] {
-      const Refresh refresh{at, counts_ ? static_cast<std::uint64_t>(n) + 1000 : 0};
-      pacer.Presented(what, refresh);
-      if (twice) pacer.Presented(Shown::Frame, refresh);
-    });
-  }
-  int HandOvers() const { return hand_overs_; }
-  // The display system drops the last hand-over: it never shows.
-  void DiscardLast(Shown what) {
-    events_.erase(last_);
-    pacer.Discarded(what);
-  }
-
-  // The round flow's steps as the exposure takes them.
-  void ShowSet(std::uint32_t view_ms) {
-    pacer.BeginView(view_ms, true);
-    ShowNext();
-  }
-  void ShowNext() {
-    pacer.HandedOver(Shown::Words, now_);
-    HandOver(Shown::Words);
-  }
-  void Blank() {
-    pacer.EndView();
-    pacer.HandedOver(Shown::Blank, now_);
-    HandOver(Shown::Blank);
-  }
-
-  // Runs the display's events in order for `ms` of its time, or up to a moment.
-  void Run(double ms) { RunTo(now_ + static_cast<std::int64_t>(ms * 1e6)); }
-  void RunTo(std::int64_t until) {
-    while (!events_.empty() && events_.begin()->first <= until) {
-      auto event = events_.begin();
-      now_ = event->first;
-      auto action = std::move(event->second);
-      events_.erase(event);
-      action();
-    }
-    now_ = until;
-  }
-  std::int64_t Now() const { return now_; }
-
-  // Learns the period as the window does when it first shows.
-  void Calibrate() {
-    pacer.Calibrate(16);
-    Run(20 * period_ns_ / 1e6);
-  }
-
-  // Shows `sets` sets of `view_ms` one after another, each once the last is blanked.
-  void ShowSets(std::uint32_t view_ms, int sets) {
-    for (int i = 0; i < sets; ++i) {
-      ShowSet(view_ms);
-      Run(view_ms + 100);
-      Run(7.3 * (i + 1));  // the learner's answer, at no fixed phase of the refreshes
-    }
-  }
-
- private:
-  double period_ns_, jitter_ns_;
-  bool counts_;
-  std::int64_t now_ = 50'000'000;
-  int hand_overs_ = 0;
-  std::multimap<std::int64_t, std::function<void()>> events_;
-  std::multimap<std::int64_t, std::function<void()>>::iterator last_;
-};
-
-// Whether `ns` is one of the display's refresh times, and which.
-long RefreshAt(const FakeDisplay& display, std::int64_t ns) {
-  const long n = display.RefreshAfter(ns - 2'000'000);
-  for (long k = n - 1; k <= n + 1; ++k) {
-    if (display.RefreshTime(k) == ns) return k;
-  }
-  return -1;
-}
 
 TEST(FramePacer, PlansTheNearestWholeNumberOfRefreshes) {
   const struct {
@@ -135,46 +32,49 @@ TEST(FramePacer, PlansTheNearestWholeNumberOfRefreshes) {
 }
 
 struct Rate {
-  double hz;
-  bool counts;
+  const char* name;
+  DisplayKind kind;
 };
 
-class FramePacerAt : public ::testing::TestWithParam<Rate> {};
+class FramePacerAt : public ::testing::TestWithParam<Rate> {
+ protected:
+  FakeDisplay display{GetParam().kind};
+  double Period() const { return GetParam().kind.period_ms; }
+  bool Counts() const { return GetParam().kind.counter != Counter::kNone; }
+};
 
 TEST_P(FramePacerAt, LearnsThePeriodFromPresentedTimes) {
-  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
   EXPECT_EQ(display.pacer.PeriodMs(), 0);
   display.Calibrate();
-  EXPECT_NEAR(display.pacer.PeriodMs(), 1000 / GetParam().hz, 0.05);
+  EXPECT_NEAR(display.pacer.PeriodMs(), Period(), 2e-4 * Period());
   EXPECT_EQ(FramePacer::FramesFor(100, display.pacer.PeriodMs()),
-            FramePacer::FramesFor(100, 1000 / GetParam().hz));
+            FramePacer::FramesFor(100, Period()));
 }
 
 TEST_P(FramePacerAt, EachSetShowsOnRefreshesForItsPlannedCount) {
-  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
   display.Calibrate();
   for (const std::uint32_t view_ms : {100u, 1400u}) {
     const std::size_t first = display.pacer.Records().size();
     display.ShowSets(view_ms, 5);
     const auto& records = display.pacer.Records();
     ASSERT_EQ(records.size(), first + 5);
-    const int planned = FramePacer::FramesFor(view_ms, 1000 / GetParam().hz);
+    const int planned = FramePacer::FramesFor(view_ms, Period());
     for (std::size_t i = first; i < records.size(); ++i) {
       const ExposureRecord& r = records[i];
       SCOPED_TRACE(testing::Message() << view_ms << " ms, set " << i);
       EXPECT_TRUE(r.in_frames);
+      EXPECT_EQ(r.clock, ClockReason::kPaced);
       EXPECT_TRUE(r.ended);
       EXPECT_EQ(r.view_ms, view_ms);
       EXPECT_EQ(r.planned, planned);
       EXPECT_EQ(r.frames, planned);
       EXPECT_EQ(r.missed, 0);
-      EXPECT_FALSE(r.discarded);
-      EXPECT_FALSE(r.replaced);
-      const long onset = RefreshAt(display, r.onset_ns);
+      EXPECT_FALSE(r.discarded || r.replaced || r.timed_out);
+      const long onset = display.RefreshAt(r.onset_ns);
       ASSERT_GE(onset, 0) << "the onset is a refresh";
       EXPECT_EQ(r.offset_ns, display.RefreshTime(onset + planned))
           << "the offset is K refreshes on";
-      if (GetParam().counts) {
+      if (Counts()) {
         EXPECT_EQ(r.offset_seq - r.onset_seq, std::uint64_t(planned));
       }
     }
@@ -182,7 +82,6 @@ TEST_P(FramePacerAt, EachSetShowsOnRefreshesForItsPlannedCount) {
 }
 
 TEST_P(FramePacerAt, ABlankThatMissesItsRefreshIsCountedAsMissed) {
-  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
   display.Calibrate();
   const int planned = FramePacer::FramesFor(100, display.pacer.PeriodMs());
   // A set's hand-overs: its words, the frames that keep the refreshes coming, the blank.
@@ -191,25 +90,30 @@ TEST_P(FramePacerAt, ABlankThatMissesItsRefreshIsCountedAsMissed) {
   const ExposureRecord& r = display.pacer.Records().back();
   EXPECT_EQ(r.frames, planned + 1);
   EXPECT_EQ(r.missed, 1);
+  EXPECT_EQ(r.offset_ns, display.RefreshTime(display.RefreshAt(r.onset_ns) + planned + 1));
 }
 
+// A frame that misses its refresh leaves a refresh unreported; the count goes by the
+// presented times, so the blank still shows on the planned refresh (a counter that counts
+// repaints counts one for the two refreshes).
 TEST_P(FramePacerAt, AFrameThatMissesItsRefreshCostsTheSetNothingButTheLastOneDoes) {
-  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
   display.Calibrate();
   const int planned = FramePacer::FramesFor(100, display.pacer.PeriodMs());
   display.late = {display.HandOvers() + 2};  // the set's second frame
   display.ShowSets(100, 1);
-  EXPECT_EQ(display.pacer.Records().back().frames, planned);
-  EXPECT_EQ(display.pacer.Records().back().missed, 0);
+  const ExposureRecord& first = display.pacer.Records().back();
+  EXPECT_EQ(first.frames, planned);
+  EXPECT_EQ(first.missed, 0);
+  EXPECT_EQ(first.offset_ns, display.RefreshTime(display.RefreshAt(first.onset_ns) + planned));
 
   display.late = {display.HandOvers() + planned - 1};  // the next set's last frame
   display.ShowSets(100, 1);
-  EXPECT_EQ(display.pacer.Records().back().frames, planned + 1);
-  EXPECT_EQ(display.pacer.Records().back().missed, 1);
+  const ExposureRecord& next = display.pacer.Records().back();
+  EXPECT_EQ(next.frames, planned + 1);
+  EXPECT_EQ(next.missed, 1);
 }
 
 TEST_P(FramePacerAt, ARefreshReportedTwiceBringsOneRequestForTheNext) {
-  FakeDisplay display(GetParam().hz, 0.1, GetParam().counts);
   display.Calibrate();
   display.twice = true;
   const int planned = FramePacer::FramesFor(1400, display.pacer.PeriodMs());
@@ -220,13 +124,32 @@ TEST_P(FramePacerAt, ARefreshReportedTwiceBringsOneRequestForTheNext) {
   EXPECT_EQ(display.pacer.Records().back().frames, planned);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, FramePacerAt,
-                         ::testing::Values(Rate{60, true}, Rate{60, false}, Rate{75, true},
-                                           Rate{75, false}, Rate{144, true}, Rate{144, false}),
-                         [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.hz)) + "Hz" +
-                                  (info.param.counts ? "Counted" : "Dated");
-                         });
+// A hand-over not of ours took a frame's place mid-view: the frame is asked for again, and
+// the view still ends on its planned refresh.
+TEST_P(FramePacerAt, AFrameDiscardedMidViewIsAskedForAgain) {
+  display.Calibrate();
+  const int planned = FramePacer::FramesFor(250, display.pacer.PeriodMs());
+  display.discarded = {display.HandOvers() + 3};
+  display.ShowSets(250, 1);
+  const ExposureRecord& r = display.pacer.Records().back();
+  EXPECT_TRUE(r.ended);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.frames, planned);
+  EXPECT_EQ(r.missed, 0);
+}
+
+const DisplayKind kMutter{16.5, 0.4, Counter::kRepaints, {}, 16.667, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FramePacerAt,
+    ::testing::Values(Rate{"60HzCounted", {1000.0 / 60, 0.1, Counter::kRefreshes, {}, 0, 0, 0}},
+                      Rate{"60HzDated", {1000.0 / 60, 0.1, Counter::kNone, {}, 0, 0, 0}},
+                      Rate{"75HzCounted", {1000.0 / 75, 0.1, Counter::kRefreshes, {}, 0, 0, 0}},
+                      Rate{"75HzDated", {1000.0 / 75, 0.1, Counter::kNone, {}, 0, 0, 0}},
+                      Rate{"144HzCounted", {1000.0 / 144, 0.1, Counter::kRefreshes, {}, 0, 0, 0}},
+                      Rate{"144HzDated", {1000.0 / 144, 0.1, Counter::kNone, {}, 0, 0, 0}},
+                      Rate{"MutterRepaintsCounted", kMutter}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A set drawn while another is on view (an answer to the first set of a round, or Restart)
 // shows for what is left of the view: the blank comes on the refresh planned for the first.
@@ -239,16 +162,17 @@ TEST(FramePacer, ASetDrawnDuringAViewGetsWhatIsLeftInRefreshes) {
     display.ShowSet(100);  // 6 refreshes
     display.Run(18);
     const auto& records = display.pacer.Records();
-    const long shown = RefreshAt(display, records.at(0).onset_ns);
+    const std::size_t first = records.size() - 1;
+    const long shown = display.RefreshAt(records.at(first).onset_ns);
     ASSERT_GE(shown, 0);
     display.RunTo(display.RefreshTime(shown + after) + 2'000'000);
     display.ShowNext();
     display.Run(200);
-    ASSERT_EQ(records.size(), 2u);
-    const ExposureRecord &first = records[0], &next = records[1];
-    EXPECT_TRUE(first.replaced);
-    EXPECT_EQ(first.frames, after + 1);
-    EXPECT_EQ(first.offset_ns, next.onset_ns);
+    ASSERT_EQ(records.size(), first + 2);
+    const ExposureRecord &before = records[first], &next = records[first + 1];
+    EXPECT_TRUE(before.replaced);
+    EXPECT_EQ(before.frames, after + 1);
+    EXPECT_EQ(before.offset_ns, next.onset_ns);
     EXPECT_EQ(next.planned, 6 - (after + 1));
     EXPECT_EQ(next.frames, next.planned);
     EXPECT_EQ(next.missed, 0);
@@ -265,9 +189,9 @@ TEST(FramePacer, ASetReplacedBeforeItShowsIsRecordedAsDiscarded) {
   display.ShowNext();
   display.Run(200);
   const auto& records = display.pacer.Records();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_TRUE(records[0].discarded);
-  EXPECT_EQ(records[1].frames, 6) << "the view is counted from the set that showed";
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_TRUE(records[records.size() - 2].discarded);
+  EXPECT_EQ(records.back().frames, 6) << "the view is counted from the set that showed";
 }
 
 TEST(FramePacer, WithoutAPeriodTheTimerMeasuresTheView) {
@@ -278,8 +202,148 @@ TEST(FramePacer, WithoutAPeriodTheTimerMeasuresTheView) {
   display.pacer.HandedOver(Shown::Blank, 101'250'000);
   const ExposureRecord& r = display.pacer.Records().at(0);
   EXPECT_FALSE(r.in_frames);
+  EXPECT_EQ(r.clock, ClockReason::kLearning);
   EXPECT_EQ(r.offset_ns - r.onset_ns, 100'250'000);
   EXPECT_TRUE(r.ended);
+}
+
+// Every set's record ends, whatever the display discards or fails to tell of: at the
+// refresh that shows what came after, or at the view's deadline at the latest (the view
+// time and three refreshes and 50 ms after the set was handed over), as missed.
+TEST(FramePacer, EveryRecordEndsWhateverTheDisplayDiscards) {
+  const struct {
+    const char* what;
+    std::set<int> discarded, unanswered;  // of the set's hand-overs (0 its words, 6 its blank)
+    bool answers_after_onset;
+    bool timed_out;
+  } cases[] = {
+      {"the blank discarded", {6}, {}, true, false},
+      {"the blank and the frame after it discarded", {6, 7}, {}, true, false},
+      {"the blank and two frames after it discarded", {6, 7, 8}, {}, true, false},
+      {"no news of the blank", {}, {6}, true, true},
+      {"no news after the set showed", {}, {}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDisplay display(60, 0.1, false);
+    display.Calibrate();
+    const int first = display.HandOvers();
+    for (const int n : c.discarded) display.discarded.insert(first + n);
+    for (const int n : c.unanswered) display.unanswered.insert(first + n);
+    display.ShowSet(100);  // 6 refreshes
+    display.Run(8);        // the set shows
+    ASSERT_FALSE(display.pacer.Records().back().ended);
+    display.answers = c.answers_after_onset;
+    const std::int64_t handed_over = display.Now() - 8'000'000;
+    const std::int64_t deadline = handed_over + FramePacer::BackstopNs(100, 1000.0 / 60);
+    display.RunTo(deadline - 1'000'000);
+    const ExposureRecord& r = display.pacer.Records().back();
+    EXPECT_EQ(r.ended, !c.timed_out) << "before the deadline";
+    display.RunTo(deadline + 1'000'000);
+    EXPECT_TRUE(r.ended) << "at the deadline";
+    EXPECT_EQ(r.timed_out, c.timed_out);
+    EXPECT_GE(r.missed, c.timed_out ? 1 : 0);
+    if (!c.timed_out) {
+      EXPECT_TRUE(r.discarded);
+      EXPECT_EQ(r.frames - r.missed, 6);
+    }
+    // A display that did not tell of what it showed has stalled, for all the clock knows.
+    EXPECT_EQ(display.pacer.Judge(true, false),
+              c.timed_out ? ClockReason::kUnsteady : ClockReason::kPaced);
+  }
+}
+
+// The backstop ends a view whose refreshes do not come (the window hidden, a compositor
+// that stalls): whatever of it is open ends there and then, as missed, and the period is
+// not trusted again until the refreshes come in step once more.
+TEST(FramePacer, AViewCutShortIsRecordedAsMissedAndTheClockStepsBack) {
+  FakeDisplay display(60, 0.1, true);
+  display.Calibrate();
+  ASSERT_EQ(display.pacer.Judge(true, false), ClockReason::kPaced);
+  display.ShowSet(1400);
+  display.Run(300);
+  display.answers = false;  // from here on, nothing is told of
+  display.Run(500);
+  ASSERT_TRUE(display.pacer.InView());
+  display.Blank();  // the backstop's tick, before the deadline
+  const ExposureRecord& r = display.pacer.Records().back();
+  EXPECT_TRUE(r.ended);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_GE(r.missed, 1);
+  EXPECT_EQ(display.pacer.Judge(true, false), ClockReason::kUnsteady);
+
+  display.answers = true;
+  display.Calibrate();
+  EXPECT_EQ(display.pacer.Judge(true, false), ClockReason::kPaced);
+  display.ShowSets(100, 1);
+  EXPECT_EQ(display.pacer.Records().back().frames, 6);
+  EXPECT_EQ(display.pacer.Records().back().missed, 0);
+}
+
+// mutter frozen for 2 s mid-view: the set ends at the view's deadline as missed; the next
+// sets are measured by the timer until the period is steady again.
+TEST(FramePacer, AStalledCompositorEndsTheSetAtTheDeadline) {
+  FakeDisplay display(kMutter);
+  display.Calibrate();
+  ASSERT_EQ(display.pacer.Judge(false, true), ClockReason::kPaced);
+  display.ShowSet(250);
+  display.Run(60);
+  display.Stall(display.Now(), 2000);
+  display.Run(2500);
+  const ExposureRecord& r = display.pacer.Records().back();
+  EXPECT_TRUE(r.ended);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_GE(r.missed, 1);
+  EXPECT_NE(display.pacer.Judge(false, true), ClockReason::kPaced);
+  display.pacer.BeginView(250, display.pacer.Judge(false, true) == ClockReason::kPaced);
+  EXPECT_FALSE(display.pacer.Counts(Shown::Words));
+  display.pacer.EndView();
+  display.Calibrate();
+  EXPECT_EQ(display.pacer.Judge(false, true), ClockReason::kPaced);
+  EXPECT_NEAR(display.pacer.PeriodMs(), 16.5, 16.5 * 2e-4);
+}
+
+// mutter frozen for 150 ms early in a view: its counter of repaints moves by one, but nine
+// refreshes passed, and the view still ends on its planned refresh, by the times.
+TEST(FramePacer, AFreezeMidViewIsCountedByTheTimesNotByACounterOfRepaints) {
+  FakeDisplay display(kMutter);
+  display.Calibrate();
+  display.ShowSet(1400);  // 85 refreshes
+  display.Run(300);
+  display.Stall(display.Now(), 150);
+  display.Run(1400);
+  const ExposureRecord& r = display.pacer.Records().back();
+  ASSERT_TRUE(r.ended);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.planned, 85);
+  EXPECT_EQ(r.frames, 85);
+  EXPECT_EQ(r.missed, 0);
+  EXPECT_NEAR((r.offset_ns - r.onset_ns) / 1e6, 85 * 16.5, 16.5 / 2);
+  EXPECT_LT(r.offset_seq - r.onset_seq, 85u) << "the counter missed the frozen refreshes";
+}
+
+TEST(FramePacer, KeepsTheLatestThousandSets) {
+  FakeDisplay display(60, 0.1, false);
+  display.Calibrate();
+  for (std::uint32_t set = 0; set < 1500; ++set) {
+    const bool counted = set % 100 == 99;
+    display.pacer.BeginView(20 + set % 7, counted);
+    display.ShowNext();
+    display.Run(counted ? 60 : 1);
+    if (display.pacer.InView()) display.Blank();
+    display.Run(counted ? 30 : 1);
+  }
+  const auto& records = display.pacer.Records();
+  ASSERT_EQ(records.size(), FramePacer::kRecordsKept);
+  EXPECT_EQ(display.pacer.SetsRecorded(), 1500u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::uint32_t set = 500 + static_cast<std::uint32_t>(i);
+    EXPECT_EQ(records[i].view_ms, 20 + set % 7) << i;
+    EXPECT_EQ(records[i].in_frames, set % 100 == 99) << i;
+    EXPECT_TRUE(records[i].ended) << i;
+  }
+  EXPECT_EQ(records.back().frames, FramePacer::FramesFor(21, 1000.0 / 60))
+      << "a counted set among them, counted";
 }
 
 }  // namespace

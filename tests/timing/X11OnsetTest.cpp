@@ -1,0 +1,194 @@
+// On a real X server's Present (Xvfb's, which keeps a clock of its own, started by
+// run-in-xvfb.sh): a hand-over at any moment of a period is told of at the first tick after
+// it, dated on that tick, as a second client of the same server sees the ticks. The
+// server's answer to "where is the count now" is the nearest tick, which in the second
+// half of a period is the one still to come.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/present.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "EventLoop.h"
+#include "platform/Application.h"
+#include "timing/FrameSource.h"
+
+namespace timing::test {
+namespace {
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A client of its own that asks the server for every tick in turn, on a window of its own,
+// and keeps each tick's count and time.
+class TickLog {
+ public:
+  TickLog() : connection_(xcb_connect(nullptr, nullptr)) {
+    const xcb_query_extension_reply_t* present =
+        xcb_get_extension_data(connection_, &xcb_present_id);
+    if (xcb_connection_has_error(connection_) || !present || !present->present) return;
+    opcode_ = present->major_opcode;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection_, window_);
+    xcb_present_select_input(connection_, xcb_generate_id(connection_), window_,
+                             XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    xcb_present_notify_msc(connection_, window_, 0, 0, 0, 0);
+    xcb_flush(connection_);
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~TickLog() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    xcb_disconnect(connection_);
+  }
+  bool Running() const { return reader_.joinable(); }
+
+  // The line through the ticks logged: when tick `msc` came.
+  double When(std::uint64_t msc) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    double n = 0, mx = 0, my = 0, sxx = 0, sxy = 0;
+    const auto [m0, t0] = ticks_.front();
+    for (const auto& [m, t] : ticks_) {
+      const double x = static_cast<double>(m - m0), y = static_cast<double>(t - t0);
+      n += 1;
+      const double dx = x - mx;
+      mx += dx / n;
+      my += (y - my) / n;
+      sxx += dx * (x - mx);
+      sxy += dx * (y - my);
+    }
+    return static_cast<double>(t0) + my + sxy / sxx * (static_cast<double>(msc - m0) - mx);
+  }
+  std::size_t Size() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return ticks_.size();
+  }
+
+ private:
+  void Read() {
+    while (!stop_) {
+      xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+      if (!event) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        continue;
+      }
+      const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+      if ((event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode_ &&
+          generic->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+        const auto* tick = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
+        // The first answer is where the count stands; each later one, a tick as it came.
+        if (tick->serial > 0) {
+          std::lock_guard<std::mutex> hold(lock_);
+          ticks_.emplace_back(tick->msc, static_cast<std::int64_t>(tick->ust) * 1000);
+        }
+        xcb_present_notify_msc(connection_, window_, tick->serial + 1, tick->msc + 1, 0, 0);
+        xcb_flush(connection_);
+      }
+      std::free(event);
+    }
+  }
+
+  xcb_connection_t* connection_;
+  std::uint8_t opcode_ = 0;
+  xcb_window_t window_ = 0;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex lock_;
+  std::vector<std::pair<std::uint64_t, std::int64_t>> ticks_;
+};
+
+struct Told : FrameSource::Sink {
+  std::optional<Refresh> refresh;
+  void Presented(Shown, const Refresh& r) override { refresh = r; }
+  void Discarded(Shown) override {}
+};
+
+TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
+  QWidget window;
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TickLog log;
+  ASSERT_TRUE(log.Running()) << "no Present on this X server";
+  Told told;
+  const std::unique_ptr<FrameSource> source = MakeFrameSource(&window, told);
+  if (!source) GTEST_SKIP() << "built without the X server's Present";
+
+  const auto hand_over = [&] {
+    told.refresh.reset();
+    const std::int64_t at = NowNs();
+    source->AfterHandOver(Shown::Frame);
+    EXPECT_TRUE(vcl::test::WaitUntil([&] { return told.refresh.has_value(); }, 2000));
+    return at;
+  };
+  for (int i = 0; i < 60; ++i) hand_over();  // back to back, as the frame clock first asks
+
+  struct Onset {
+    std::int64_t at;
+    Refresh told;
+  };
+  std::vector<Onset> onsets;
+  std::mt19937 gen(7);
+  for (int i = 0; i < 90; ++i) {
+    vcl::test::RunEventsFor(static_cast<int>(gen() % 40));
+    const std::int64_t at = hand_over();
+    if (told.refresh) onsets.push_back({at, *told.refresh});
+  }
+  ASSERT_GT(log.Size(), 100u);
+
+  int judged = 0, early = 0, late = 0;
+  for (const Onset& onset : onsets) {
+    // The first tick after the hand-over, by the other client's ticks; one within 1.5 ms of
+    // the hand-over could go either way, and is not judged.
+    std::uint64_t first = onset.told.seq - 3;
+    while (log.When(first) <= static_cast<double>(onset.at)) ++first;
+    const double before = static_cast<double>(onset.at) - log.When(first - 1);
+    const double after = log.When(first) - static_cast<double>(onset.at);
+    EXPECT_NEAR(static_cast<double>(onset.told.ns), log.When(onset.told.seq), 2e6)
+        << "dated on its tick";
+    if (before < 1.5e6 || after < 1.5e6) continue;
+    ++judged;
+    if (onset.told.seq < first) ++early;
+    if (onset.told.seq > first) ++late;
+  }
+  std::printf("%d hand-overs judged: %d a tick early, %d a tick late\n", judged, early, late);
+  EXPECT_GE(judged, 40);
+  EXPECT_EQ(early, 0);
+  // A busy machine can keep the server from answering before the next tick now and then;
+  // the count rounded to the nearest tick made half of them late.
+  EXPECT_LE(late, judged / 10);
+}
+
+}  // namespace
+}  // namespace timing::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb")) {
+    std::fprintf(stderr, "this test runs on an X server: start it with run-in-xvfb.sh\n");
+    return 1;
+  }
+  vcl::TApplication application("x11_onset_tests");
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,67 @@
+#include "timing/TickGrid.h"
+
+#include <cmath>
+
+namespace timing {
+
+namespace {
+// A tick the line puts more than this after the moment of an answer is still to come: the
+// line is that close to the server's own count, the news of each tick a little further.
+constexpr double kAheadNs = 500'000;
+// A tick dated more than this part of a period off the line is off it.
+constexpr double kOffLine = 0.25;
+constexpr int kOffLineToRestart = 3;
+constexpr double kTicksNeeded = 8;
+}  // namespace
+
+void TickGrid::Restart(std::uint64_t msc, std::int64_t ns) {
+  *this = TickGrid{};
+  first_msc_ = msc;
+  first_ns_ = ns;
+}
+
+void TickGrid::Add(std::uint64_t msc, std::int64_t ns) {
+  if (n_ == 0) Restart(msc, ns);
+  if (Known()) {
+    const double off = std::abs(static_cast<double>(ns - When(msc)));
+    if (off > kOffLine * PeriodNs()) {
+      if (++off_line_ < kOffLineToRestart) return;
+      Restart(msc, ns);
+    } else {
+      off_line_ = 0;
+    }
+  }
+  const double x = static_cast<double>(static_cast<std::int64_t>(msc - first_msc_));
+  const double y = static_cast<double>(ns - first_ns_);
+  n_ += 1;
+  const double dx = x - mean_x_;
+  mean_x_ += dx / n_;
+  mean_y_ += (y - mean_y_) / n_;
+  sxx_ += dx * (x - mean_x_);
+  sxy_ += dx * (y - mean_y_);
+}
+
+bool TickGrid::Known() const {
+  return n_ >= kTicksNeeded && sxx_ >= 40;  // eight apart at least as eight in a row
+}
+
+double TickGrid::PeriodNs() const {
+  return sxx_ > 0 ? sxy_ / sxx_ : 0;
+}
+
+std::int64_t TickGrid::When(std::uint64_t msc) const {
+  const double x = static_cast<double>(static_cast<std::int64_t>(msc - first_msc_));
+  return first_ns_ + std::llround(mean_y_ + PeriodNs() * (x - mean_x_));
+}
+
+std::uint64_t TickGrid::FirstTickAfter(std::uint64_t msc, std::int64_t ust_ns) const {
+  if (Known() && static_cast<double>(When(msc) - ust_ns) > kAheadNs) return msc;
+  return msc + 1;
+}
+
+bool TickGrid::Early(std::uint64_t msc, std::int64_t ust_ns, bool asked_ahead) const {
+  const double slack = asked_ahead ? kAheadNs : kOffLine * PeriodNs();
+  return Known() && static_cast<double>(When(msc) - ust_ns) > slack;
+}
+
+}  // namespace timing
