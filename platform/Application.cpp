@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <cstdio>
+
+#include "desktop/DestroyedWindows.h"
 #include "desktop/EndRequests.h"
 #include "desktop/Style.h"
 #include "platform/Dialogs.h"
@@ -78,6 +81,9 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
 
 int TApplication::Run() {
   int code = 0;
+  // Lives until the forms are freed, when Qt destroys their windows: the server's word on
+  // one that was already gone is not passed on.
+  desktop::DestroyedWindows destroyed([this](QWidget* window) { WindowDestroyed(window); });
   if (main_form_ && !terminated_) {
     if (!DesktopEntry.empty()) QGuiApplication::setDesktopFileName(ToQString(DesktopEntry));
     IconAfterFirstPaint icon(main_form_->Window(), Icon);
@@ -91,8 +97,24 @@ int TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+  End(0);
+}
+
+void TApplication::End(int code) {
   terminated_ = true;
-  QTimer::singleShot(0, &qt_, [] { QApplication::exit(0); });
+  QTimer::singleShot(0, &qt_, [code] { QApplication::exit(code); });
+}
+
+// Another program destroyed one of the windows. Without its main window the program cannot
+// go on, and ends as it does when the display's connection breaks: one line, status 1.
+// Any other window (a box, the help window) is as good as closed by the user.
+void TApplication::WindowDestroyed(QWidget* window) {
+  if (main_form_ && window == main_form_->Window()) {
+    std::fprintf(stderr, "%s: the window was destroyed by another program\n", arg0_.c_str());
+    End(1);
+  } else {
+    window->close();
+  }
 }
 
 bool TApplication::HelpCommand(unsigned command, std::intptr_t data) {

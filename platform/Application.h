@@ -76,6 +76,9 @@ class TApplication : private THost {
  private:
   void AddForm(std::unique_ptr<TForm> form);
   void FreeForms();
+  // Ends the event loop as Terminate does, the run returning `code`.
+  void End(int code);
+  void WindowDestroyed(QWidget* window);
 
   QWidget* BoxParent() const override;
   std::string BoxCaption() const override { return Title; }

@@ -4,16 +4,18 @@
 # and, by the exposure meter, from the screen, then VELM beside a plain Qt timer and a Tk
 # label (Debian's wish) timed from the screen alone, in blocks taken in turn, idle and
 # with every core busy; then start-up time and memory, inside and from launch to the
-# window's first pixel on the screen; last, views counted in display refreshes on weston
-# (Wayland) and Xvfb (X11).
-#   usage: bench.sh [frames]   (frames: only the views counted in refreshes)
+# window's first pixel on the screen; then views counted in display refreshes on weston
+# (Wayland) and Xvfb (X11); last, the memory over 100,000 sets (the soak), which fails
+# when it grows by more than 256 KB after the first thousand.
+#   usage: bench.sh [frames|soak]   (only the views counted in refreshes, or only the soak)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/packages.sh"
 case "${1:-}" in
-  "") targets=(velm view_time_bench startup_bench exposure_meter frames_bench) ;;
+  "") targets=(velm view_time_bench startup_bench exposure_meter frames_bench soak_bench) ;;
   frames) targets=(frames_bench) ;;
-  *) echo "usage: bench.sh [frames]" >&2; exit 2 ;;
+  soak) targets=(soak_bench) ;;
+  *) echo "usage: bench.sh [frames|soak]" >&2; exit 2 ;;
 esac
 velm_need_packages --without-tests xvfb xauth libx11-dev libxext-dev tk weston qt6-wayland
 dir="$here/build-bench"
@@ -22,6 +24,16 @@ cmake --build "$dir" -j"$(velm_jobs)" --target "${targets[@]}" >/dev/null
 export QT_LOGGING_RULES='default.warning=false'
 meter="$dir/bench/exposure_meter"
 x11=(xvfb-run -a -s '-screen 0 1024x768x24')
+# 100,000 sets through the real form, offscreen, on a display system of the bench's own
+# whose refreshes come as fast as the program takes them: one line, how much the resident
+# memory grew after the first thousand sets.
+soak() {
+  QT_QPA_PLATFORM=offscreen "$dir/bench/soak_bench"
+}
+if [ "${1:-}" = soak ]; then
+  soak
+  exit 0
+fi
 echo "== $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Each kind of display prints its details, then one line: E of N sets on their planned
@@ -39,3 +51,4 @@ QT_QPA_PLATFORM=xcb "${x11[@]}" "$dir/bench/view_time_bench" "$meter"
 QT_QPA_PLATFORM=offscreen "$dir/bench/startup_bench" 20
 QT_QPA_PLATFORM=xcb "${x11[@]}" "$dir/bench/startup_bench" 20 "$meter"
 frames
+soak

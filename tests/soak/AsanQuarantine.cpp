@@ -1,5 +1,8 @@
-// Under AddressSanitizer, the soak binary keeps freed blocks out of reuse for 1 MB only
-// (not 256 MB), so that its resident memory measures the program, not the quarantine.
+// Under AddressSanitizer, the soak binaries keep freed blocks out of reuse for 1 MB only
+// (not 256 MB), so that their resident memory measures the program, not the quarantine.
+// The real form's allocations come from so many call paths (event loops run nested among
+// them) that the sanitizer's store of allocation stacks, which never shrinks, goes on
+// growing by itself for tens of thousands of sets: its soak keeps two frames a stack.
 #if defined(__SANITIZE_ADDRESS__)
 #define VELM_SOAK_ASAN 1
 #elif defined(__has_feature)
@@ -13,6 +16,10 @@
 extern "C" __attribute__((used, visibility("default"), no_sanitize("address", "undefined")))
 const char*
 __asan_default_options() {
+#ifdef VELM_SOAK_SHORT_STACKS
+  return "quarantine_size_mb=1:malloc_context_size=2";
+#else
   return "quarantine_size_mb=1";
+#endif
 }
 #endif
