@@ -12,6 +12,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
 #include "timing/FrameClock.h"
+#include "timing/FrameSource.h"
 
 namespace timing {
 
@@ -34,7 +35,11 @@ ExposureClock::time_point WindowHandOver::Now() {
 // of the backing store here, drawing nothing, makes that round trip now. It also lets the
 // X server run at once rather than after the rest of this turn of the event loop: woken by
 // the new pixels, it often waits for this very processor. A translucent window would have
-// its pixels cleared by the empty paint, and is synced instead.
+// its pixels cleared by the empty paint, and takes a plain round trip instead.
+//
+// Nothing here handles an event (as QGuiApplication::sync would, running what is queued and
+// what the window system sent meanwhile): the handler that hands a set over runs to its end
+// before the next event is handled.
 void WindowHandOver::WaitForWindowSystem() {
   QWidget* window = widget_->window();
   QBackingStore* store = window->backingStore();
@@ -45,7 +50,7 @@ void WindowHandOver::WaitForWindowSystem() {
     store->endPaint();
     return;
   }
-  QGuiApplication::sync();
+  SendToDisplayServer();
 }
 
 TExposure::TExposure(TLabel& words, TTimer& timer)

@@ -49,6 +49,11 @@ class FrameSource {
 // offscreen platform, or an X server or compositor without the extension).
 std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink& sink);
 
+// Sends what the program's connection to the display server holds (the commit of the
+// window's new pixels, say) now, and on X11 waits for the server to have read it, handling
+// no event meanwhile. Does nothing where there is no server (the offscreen platform).
+void SendToDisplayServer();
+
 // For the tests: a display system of their own making takes the real one's place in every
 // frame clock started from now on; an empty one gives the real one back.
 using FrameSourceMaker =

@@ -36,4 +36,15 @@ std::unique_ptr<FrameSource> MakeFrameSource(QWidget* window, FrameSource::Sink&
   return nullptr;
 }
 
+void SendToDisplayServer() {
+  const QString platform = QGuiApplication::platformName();
+#ifdef VELM_HAVE_WAYLAND_FRAMES
+  if (platform == QLatin1String("wayland")) FlushWayland();
+#endif
+#ifdef VELM_HAVE_X11_FRAMES
+  if (platform == QLatin1String("xcb")) RoundTripX11();
+#endif
+  (void)platform;
+}
+
 }  // namespace timing

@@ -283,4 +283,12 @@ std::unique_ptr<FrameSource> MakeWaylandFrames(QWidget* window, FrameSource::Sin
   return frames;
 }
 
+void FlushWayland() {
+  QPlatformNativeInterface* native = Native();
+  auto* display = native
+                      ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+                      : nullptr;
+  if (display) wl_display_flush(display);
+}
+
 }  // namespace timing

@@ -12,4 +12,7 @@ namespace timing {
 // Null unless the window is on a Wayland compositor that offers presentation feedback.
 std::unique_ptr<FrameSource> MakeWaylandFrames(QWidget* window, FrameSource::Sink& sink);
 
+// Sends what waits on the application's connection to the compositor.
+void FlushWayland();
+
 }  // namespace timing

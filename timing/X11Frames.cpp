@@ -1,5 +1,6 @@
 #include "timing/X11Frames.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -211,6 +212,13 @@ std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& s
   auto frames = std::make_unique<X11Frames>(window, sink);
   if (!frames->Connect()) return nullptr;
   return frames;
+}
+
+void RoundTripX11() {
+  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 }  // namespace timing

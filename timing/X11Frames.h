@@ -11,4 +11,8 @@ namespace timing {
 // Null unless the window is on an X server with the Present extension.
 std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& sink);
 
+// A round trip to the X server on the application's connection: what was sent before has
+// been read once it returns.
+void RoundTripX11();
+
 }  // namespace timing

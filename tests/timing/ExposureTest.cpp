@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "EventLoop.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
@@ -29,6 +30,7 @@ using vcl::TForm;
 using vcl::TLabel;
 using vcl::TPanel;
 using vcl::TTimer;
+using vcl::test::WaitUntil;
 
 constexpr std::uint32_t kViewMs = 60000;  // never due while a test runs
 
@@ -201,17 +203,28 @@ TEST(WindowHandOver, APaintPutsWhatWaitsOnTheWindowThereAndThen) {
   EXPECT_EQ(watch.painted, std::vector<std::string>{" fox sea dog"});
 }
 
-// QGuiApplication::sync: what Qt has queued is handled, then the window system is asked
-// for a round trip, and what that brought in is handled too.
-TEST(WindowHandOver, TheWaitLetsTheWindowSystemCatchUpBeforeItReturns) {
+// The hand-over handles no event: what was queued before it (a click, a key, a tick) waits
+// until the handler that hands a set over has run to its end.
+TEST(WindowHandOver, NothingQueuedIsHandledWhileASetIsHandedOver) {
   WordsForm form;
-  WindowHandOver hand(form.words.Widget());
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Window()));
+  TExposure exposure(form.words, form.timer);
   QObject context;
-  bool handled = false;
-  QMetaObject::invokeMethod(
-      &context, [&] { handled = true; }, Qt::QueuedConnection);
-  hand.WaitForWindowSystem();
-  EXPECT_TRUE(handled);
+  int handled = 0;
+  const auto queue = [&] {
+    QMetaObject::invokeMethod(
+        &context, [&] { ++handled; }, Qt::QueuedConnection);
+  };
+  queue();
+  exposure.SetWords(" fox sea dog");
+  exposure.Begin();
+  queue();
+  exposure.Stop();
+  exposure.SetWords("");
+  EXPECT_EQ(handled, 0) << "a queued call ran inside the hand-over";
+  WaitUntil([&] { return handled == 2; });
+  EXPECT_EQ(handled, 2);
 }
 
 }  // namespace
