@@ -89,6 +89,7 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     record.view_ms = view_ ? view_->view_ms : 0;
     record.in_frames = view_ && view_->in_frames;
     record.period_ms = record.in_frames ? PeriodMs() : 0;
+    record.onset_handed_ns = ns;
     records_.push_back(record);
     onset_index_.push_back(0);
     const std::size_t index = records_.size() - 1;
@@ -106,6 +107,7 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     on_view_ = index;
   } else if (what == Shown::Blank && on_view_) {
     ExposureRecord& record = records_[*on_view_];
+    record.offset_handed_ns = ns;
     if (record.in_frames) {
       blank_pending_ = true;
       ++outstanding_;
