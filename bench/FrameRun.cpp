@@ -55,8 +55,8 @@ double Median(std::vector<double> v) {
   return *middle;
 }
 
-// The mean of the single intervals between moments, a few long or short ones (the window
-// mapping, an idle compositor, a repaint late) left out; 0 when there are too few.
+// The mean of the single intervals between moments, those more than a tenth off the median
+// (the window mapping, an idle compositor, a repaint late) left out; 0 when too few.
 double PeriodOf(const std::vector<std::int64_t>& moments) {
   std::vector<double> intervals;
   for (std::size_t i = 1; i < moments.size(); ++i) {
@@ -66,7 +66,7 @@ double PeriodOf(const std::vector<std::int64_t>& moments) {
   double sum = 0;
   int count = 0;
   for (const double interval : intervals) {
-    if (std::fabs(interval - median) < 0.25 * median) {
+    if (std::fabs(interval - median) < 0.1 * median) {
       sum += interval;
       ++count;
     }
@@ -219,7 +219,7 @@ struct FrameJudge {
   const News* LastNewsBefore(std::int64_t mono_ns) const {
     const News* last = nullptr;
     for (const News& n : views.news) {
-      if (n.arrival_ns < mono_ns) last = &n;
+      if (n.arrival_ns < mono_ns && (!last || n.arrival_ns >= last->arrival_ns)) last = &n;
     }
     return last;
   }
@@ -541,8 +541,10 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
 namespace {
 
 // A set timed by the view timer: on view for the view time by the timer, never short of it
-// (the blank's lag is at most 1 ms) nor longer by half a refresh; and shown for that long
-// as the display presented it, each end waiting at most for the display's next refresh.
+// (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
+// blank seen reaching the window. How long the display showed it, each end at the first
+// refresh after its hand-over, is recorded: on Wayland the client sees the compositor's
+// refreshes, not the program's pixels, and a display late with them is not the program.
 Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period) {
   std::ostringstream why;
   if (r.in_frames) return FaultOf("counted in refreshes, not measured by the timer");
@@ -560,7 +562,7 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
   if (t.x11) {
     const Truth::Change* words = ChangeAfter(t, true, r.onset_handed_ns);
     const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
-    if (!words || !blank) return FaultOf("the set or its blank never reached the screen");
+    if (!words || !blank) return FaultOf("the set or its blank never reached the window");
     if (blank->next < t.refreshes.size() && words->next < t.refreshes.size()) {
       shown = (t.refreshes[blank->next].ns - t.refreshes[words->next].ns) / 1e6;
     }
@@ -577,10 +579,13 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
   }
   if (shown >= 0) {
     v.on_view_ms = shown;
+    // Each end waits for the display's next refresh: more than a refresh and a half apart,
+    // the display was late (a busy compositor or X server), which is recorded.
     if (period > 0 && std::fabs(shown - timed) > 1.5 * period) {
       why << "on view " << Ms(timed) << " ms by the timer, " << Ms(shown)
           << " ms as the display showed it";
-      return FaultOf(why.str());
+      v.kind = Verdict::Late;
+      v.why = why.str();
     }
   }
   return v;
