@@ -62,7 +62,7 @@ void PrintFrames(std::uint32_t view_ms, const bench::FrameViews& views,
   Planned(views, planned, period);
   const bench::Summary s = bench::Summarise(check.on_view_ms);
   std::printf(
-      "  %4u ms: %3d refreshes of %.3f ms planned; on view as presented: median %.3f ms, "
+      "  %u ms: %3d refreshes of %.3f ms planned; on view as presented: median %.3f ms, "
       "min %.3f, max %.3f (%zu sets)\n",
       view_ms, planned, period, s.median, s.min, s.max, s.count);
 }
@@ -70,7 +70,7 @@ void PrintFrames(std::uint32_t view_ms, const bench::FrameViews& views,
 void PrintTimed(std::uint32_t view_ms, const bench::FrameCheck& check) {
   const bench::Summary s = bench::Summarise(check.on_view_ms);
   std::printf(
-      "  %4u ms: by the view timer; on view as the display showed it: median %.3f ms, "
+      "  %u ms: by the view timer; on view as the display showed it: median %.3f ms, "
       "min %.3f, max %.3f (%zu sets)\n",
       view_ms, s.median, s.min, s.max, s.count);
 }
