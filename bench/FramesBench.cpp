@@ -102,9 +102,11 @@ int main(int argc, char** argv) {
   const bool paces = bench::WaitForFrameClock(form, 5000);
   log->WaitForRefreshes(60, 3000);
   const bench::Truth seen = log->Read();
-  std::printf("frames on %s (%s, beside a client of its own that logs the display's %s):\n",
+  std::string says;
+  if (seen.refresh_ns > 0) says = "; its presentations say " + Ms(seen.refresh_ns / 1e6) + " ms";
+  std::printf("frames on %s (%s, beside a client of its own that logs the display's %s%s):\n",
               name.c_str(), qPrintable(QGuiApplication::platformName()),
-              seen.presents ? "refreshes" : "frames");
+              seen.presents ? "refreshes" : "frames", says.c_str());
   bench::FrameCheck all;
   std::string learnt, display;
   for (const std::uint32_t view_ms : kViewTimes) {

@@ -42,6 +42,15 @@ else()
   message(STATUS "No xcb-present or xcb-damage: no X11 refresh logger")
 endif()
 
+# They are tools beside the program, not the program: never built with the sanitizers,
+# whose report at their end would only say what they leave for the system to free.
+foreach(logger wayland_refreshes x11_refreshes)
+  if(TARGET ${logger} AND VELM_SANITIZE)
+    target_compile_options(${logger} PRIVATE -fno-sanitize=all)
+    target_link_options(${logger} PRIVATE -fno-sanitize=all)
+  endif()
+endforeach()
+
 # A program that runs the loggers finds them at the paths it is built with (empty for one
 # that could not be built: the checks that need it then say so).
 function(velm_use_refresh_loggers target)
