@@ -204,6 +204,20 @@ const Truth::Change* ChangeAfter(const Truth& t, bool words, std::int64_t mono_n
   return nullptr;
 }
 
+// Whether `refresh` is the one that showed a change seen reaching the window, handed over
+// at `handed_ns`: the first refresh after it in the server's order. Xvfb times each
+// client's request for a refresh's news on its own, within about 2 ms of the count, so for
+// a hand-over that close to a refresh the neighbour on the other side may be it too.
+bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, long refresh) {
+  const long next = static_cast<long>(c.next);
+  const auto near = [&](long i) {
+    return i >= 0 && i < static_cast<long>(t.refreshes.size()) &&
+           std::llabs(t.refreshes[i].ns - handed_ns) < 2'000'000;
+  };
+  return refresh == next || (refresh == next + 1 && near(next)) ||
+         (refresh == next - 1 && near(next - 1));
+}
+
 struct FrameJudge {
   const Truth& t;  // with the program's reports
   const FrameViews& views;
@@ -231,10 +245,26 @@ struct FrameJudge {
     if (r.discarded) return FaultOf("discarded by the display system");
     const long on = t.Of({r.onset_ns, r.onset_seq}), off = t.Of({r.offset_ns, r.offset_seq});
     if (on < 0 || off < 0) return FaultOf("onset or offset at no refresh the display presented");
-    const Truth::Refresh &onset = t.refreshes[on], &offset = t.refreshes[off];
     Verdict v = Checked(r, before, on, off);
-    v.on_view_ms = (offset.ns - onset.ns) / 1e6;
+    v.on_view_ms = OnViewMs(r, on, off);
     return v;
+  }
+
+  // As presented: from the refresh that showed the set to the one that showed its blank
+  // (or the set that took its place). On X11 those are the first refreshes after the
+  // changes seen reaching the window, wherever the program dated them.
+  double OnViewMs(const timing::ExposureRecord& r, long on, long off) const {
+    if (t.x11) {
+      const Truth::Change* shown = ChangeAfter(t, true, r.onset_handed_ns);
+      const Truth::Change* gone = r.replaced ? nullptr : ChangeAfter(t, false, r.offset_handed_ns);
+      const auto shown_by = [this](const Truth::Change* c, std::int64_t handed, long at) {
+        if (!c || c->next >= t.refreshes.size() || ShownBy(t, *c, handed, at)) return at;
+        return static_cast<long>(c->next);
+      };
+      on = shown_by(shown, r.onset_handed_ns, on);
+      off = shown_by(gone, r.offset_handed_ns, off);
+    }
+    return (t.refreshes[off].ns - t.refreshes[on].ns) / 1e6;
   }
 
   Verdict Checked(const timing::ExposureRecord& r, const timing::ExposureRecord* before, long on,
@@ -278,7 +308,7 @@ struct FrameJudge {
       // What reached the window, in the server's order with its refreshes.
       const Truth::Change* shown = ChangeAfter(t, true, r.onset_handed_ns);
       if (!shown) return FaultOf("the set never reached the window, as the X server told");
-      if (static_cast<long>(shown->next) != on) {
+      if (!ShownBy(t, *shown, r.onset_handed_ns, on)) {
         why << "onset dated " << onset.number - NumberAt(shown->next)
             << " refreshes after the first that followed the words on the screen";
         return FaultOf(why.str());
@@ -295,7 +325,7 @@ struct FrameJudge {
     if (t.x11) {
       const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
       if (!blank) return FaultOf("the blank never reached the window, as the X server told");
-      if (static_cast<long>(blank->next) != off) {
+      if (!ShownBy(t, *blank, r.offset_handed_ns, off)) {
         why << "offset dated " << offset.number - NumberAt(blank->next)
             << " refreshes after the first that followed the blank on the screen";
         return FaultOf(why.str());

@@ -122,9 +122,17 @@ int main(int argc, char** argv) {
     display += (display.empty() ? "" : ", ") + Ms(check.period_ms);
     bench::Add(all, check);
   }
-  std::printf("  period at 100, 125 and 1400 ms: learnt %s ms; the display's %s ms, as the %s\n",
-              learnt.c_str(), display.c_str(),
-              seen.presents ? "client saw its refreshes" : "client was asked for frames");
+  if (paces) {
+    std::printf(
+        "  period at 100, 125 and 1400 ms: learnt %s ms; the display's %s ms, as the "
+        "client saw its refreshes\n",
+        learnt.c_str(), display.c_str());
+  } else {
+    std::printf(
+        "  period at 100, 125 and 1400 ms: none learnt; the display's frames %s ms apart, "
+        "as the client was asked for them\n",
+        display.c_str());
+  }
   PrintLines(all);
   if (!paces) {
     std::printf("frames %s: no frame clock (%s); %d of %d sets timed right by the view timer\n",
