@@ -64,6 +64,18 @@ struct Scene {
                news.end());
     Hear(n, timing::Shown::Blank);
   }
+  // The same on X11: Present counts the refreshes, and the set and its blank are seen
+  // reaching the window, in the server's order with the refreshes, just before refreshes
+  // `words` and `blank`.
+  void OnX11(long words = 31, long blank = 37) {
+    truth.x11 = true;
+    for (Truth::Refresh& refresh : truth.refreshes) refresh.seq = refresh.number + 1000;
+    for (News& n : views.news) n.refresh.seq = (n.refresh.ns - At(0)) / kPeriodNs + 1000;
+    set().onset_seq = (set().onset_ns - At(0)) / kPeriodNs + 1000;
+    set().offset_seq = (set().offset_ns - At(0)) / kPeriodNs + 1000;
+    truth.changes = {{true, static_cast<std::size_t>(words), set().onset_handed_ns + 300'000},
+                     {false, static_cast<std::size_t>(blank), set().offset_handed_ns + 300'000}};
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -138,6 +150,21 @@ const Case kCases[] = {
      "planned 7 refreshes", false},
     {"a period learnt 0.6 % short", [](Scene& s) { s.set().period_ms *= 0.994; },
      "planned with a period", false},
+    {"on its plan on X11", [](Scene& s) { s.OnX11(); }, nullptr, false},
+    {"an onset on X11 dated a refresh late",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
+       s.set().onset_ns = At(32);
+       s.set().offset_ns = At(38);
+       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+       s.views.news.clear();
+       for (long n = 32; n <= 37; ++n) s.Hear(n);
+       s.Hear(38, timing::Shown::Blank);
+       s.OnX11(31, 38);
+     },
+     "onset dated 1 refreshes after", false},
+    {"a blank on X11 within 2 ms of a refresh, seen before it", [](Scene& s) { s.OnX11(31, 36); },
+     nullptr, false},
     {"an onset before the set was handed over",
      [](Scene& s) { s.set().onset_handed_ns = At(31) + 1000; }, "before the set was handed", false},
 };
