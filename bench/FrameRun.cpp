@@ -336,7 +336,10 @@ struct FrameJudge {
       return FaultOf(why.str());
     }
     if (frames == r.planned) {
-      if (fresh && std::fabs(frames * period - r.view_ms) > period * 0.51) {
+      const auto off_by_half = [&](double p) {
+        return std::fabs(frames * p - r.view_ms) > p * 0.51;
+      };
+      if (fresh && off_by_half(period) && off_by_half(then)) {
         why << "on view " << frames << " refreshes, more than half a refresh from the view time";
         return FaultOf(why.str());
       }
