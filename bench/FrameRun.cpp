@@ -290,10 +290,12 @@ struct FrameJudge {
             << " of the display's are due";
         return FaultOf(why.str());
       }
-      const int count = counts.emplace(r.view_ms, r.planned).first->second;
+      // One count for a view time over the run: each change of it is a fault, once.
+      int& count = counts.emplace(r.view_ms, r.planned).first->second;
       if (count != r.planned) {
         why << "planned " << r.planned << " refreshes, " << count
             << " for the same view time before";
+        count = r.planned;
         return FaultOf(why.str());
       }
     } else if (r.planned != before->planned - before->frames) {
