@@ -2,21 +2,43 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
+#include "timing/Exposure.h"
 #include "timing/FrameClock.h"
 #include "ui/Velmu1.h"
 
 namespace bench {
 
 namespace {
+
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void PostAnswer(QWidget* box) {
   const QString text = QStringLiteral("y");
@@ -26,79 +48,476 @@ void PostAnswer(QWidget* box) {
                               new QKeyEvent(QEvent::KeyRelease, Qt::Key_Y, Qt::NoModifier, text));
 }
 
-// The refreshes reported, each once, in order of time.
-struct Refreshes {
-  std::vector<timing::Refresh> list;
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const auto middle = v.begin() + static_cast<long>(v.size() / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  return *middle;
+}
 
-  explicit Refreshes(std::vector<timing::Refresh> reported) {
-    std::sort(reported.begin(), reported.end(),
-              [](const timing::Refresh& a, const timing::Refresh& b) { return a.ns < b.ns; });
-    for (const timing::Refresh& r : reported) {
-      if (list.empty() || list.back().ns != r.ns) list.push_back(r);
+// The mean of the single intervals between moments, those more than a tenth off the median
+// (the window mapping, an idle compositor, a repaint late) left out; 0 when too few.
+double PeriodOf(const std::vector<std::int64_t>& moments) {
+  std::vector<double> intervals;
+  for (std::size_t i = 1; i < moments.size(); ++i) {
+    intervals.push_back((moments[i] - moments[i - 1]) / 1e6);
+  }
+  const double median = Median(intervals);
+  double sum = 0;
+  int count = 0;
+  for (const double interval : intervals) {
+    if (std::fabs(interval - median) < 0.1 * median) {
+      sum += interval;
+      ++count;
     }
   }
-  // The refresh reported within 50 µs of `ns`.
-  long Find(std::int64_t ns) const {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (std::llabs(list[i].ns - ns) <= 50'000) return static_cast<long>(i);
+  return count >= 10 ? sum / count : 0;
+}
+
+// A compositor's refreshes, counted from the times of its repaints: a gap of about two
+// periods is a refresh it let pass with no repaint, but a repaint made late and the next
+// soon after (mutter does so) are one refresh each.
+void Number(Truth& t) {
+  const double period = t.period_ms;
+  for (std::size_t i = 0; i < t.refreshes.size(); ++i) {
+    if (i == 0 || period <= 0) {
+      t.refreshes[i].number = static_cast<long>(i);
+      continue;
     }
-    return -1;
+    const double gap = (t.refreshes[i].ns - t.refreshes[i - 1].ns) / 1e6;
+    long step = std::max(1L, std::lround(gap / period));
+    const bool caught_up = i + 1 < t.refreshes.size() &&
+                           (t.refreshes[i + 1].ns - t.refreshes[i].ns) / 1e6 < period / 2;
+    if (step > 1 && caught_up) --step;
+    t.refreshes[i].number = t.refreshes[i - 1].number + step;
+  }
+}
+
+Truth ParseWayland(std::istream& in) {
+  Truth t;
+  std::string line;
+  std::vector<std::pair<std::int64_t, std::int64_t>> syncs;  // monotonic, display
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    if (what == "presented") {
+      long long ns = 0, arrival = 0, refresh = 0;
+      unsigned long long seq = 0;
+      std::uint32_t flags = 0;
+      if (!(words >> ns >> seq >> flags >> refresh >> arrival)) continue;
+      t.presents = true;
+      t.flags |= flags;
+      t.refresh_ns = refresh;
+      if (t.refreshes.empty() || t.refreshes.back().ns < ns) {
+        t.refreshes.push_back({ns, 0, arrival, 0});
+      }
+    } else if (what == "frame") {
+      long long arrival = 0;
+      if (words >> arrival) t.frames.push_back(arrival);
+    } else if (what == "clock") {
+      t.offers_presentation = true;
+    } else if (what == "sync") {
+      long long mono = 0, display = 0;
+      if (words >> mono >> display) syncs.emplace_back(mono, display);
+    }
+  }
+  if (!syncs.empty()) t.mono_minus_display_ns = syncs.back().first - syncs.back().second;
+  t.period_ms = t.PeriodBetween(INT64_MIN, INT64_MAX);
+  Number(t);
+  t.frame_period_ms = PeriodOf(t.frames);
+  return t;
+}
+
+// X11's Present counts the refreshes itself: the period is the time over the count.
+Truth ParseX11(std::istream& in) {
+  Truth t;
+  t.x11 = true;
+  std::string line;
+  long long first = -1;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    if (what == "tick") {
+      long long msc = 0, ust = 0, arrival = 0;
+      if (!(words >> msc >> ust >> arrival)) continue;
+      if (first < 0) first = msc;
+      t.presents = true;
+      t.refreshes.push_back(
+          {ust, static_cast<long>(msc - first), arrival, static_cast<std::uint64_t>(msc)});
+    } else if (what == "capabilities") {
+      words >> t.capabilities;
+    } else if (what == "words" || what == "blank") {
+      long long arrival = 0;
+      if (words >> arrival) t.changes.push_back({what == "words", t.refreshes.size(), arrival});
+    }
+  }
+  t.period_ms = t.PeriodBetween(INT64_MIN, INT64_MAX);
+  return t;
+}
+
+std::string Ms(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", ms);
+  return text;
+}
+
+// What one set came to.
+struct Verdict {
+  enum { OnPlan, Late, Fault } kind = OnPlan;
+  std::string why;
+  double on_view_ms = -1;  // as the display showed it, where known
+};
+
+Verdict FaultOf(std::string why) {
+  Verdict v;
+  v.kind = Verdict::Fault;
+  v.why = std::move(why);
+  return v;
+}
+
+// The count of refreshes due for a view time: the nearest whole number, at least one, and
+// for a view time half-way between two counts the longer. The display's period is known
+// to a few hundredths of a percent, so within 0.02 of a refresh of half-way either count
+// may be taken, within 0.01 only the longer.
+bool CountIsDue(int planned, std::uint32_t view_ms, double period_ms) {
+  const double refreshes = view_ms / period_ms;
+  const double below = std::floor(refreshes), past = refreshes - below;
+  if (std::fabs(past - 0.5) < 0.01) return planned == std::max(1, static_cast<int>(below) + 1);
+  if (std::fabs(past - 0.5) < 0.02) {
+    return planned == std::max(1, static_cast<int>(below)) ||
+           planned == static_cast<int>(below) + 1;
+  }
+  return planned == std::max(1, static_cast<int>(std::lround(refreshes)));
+}
+
+// The change of the words line of a kind that a hand-over at `mono_ns` made, as the X
+// server told of it: the first after it, within 100 ms. The server may draw, and the
+// client hear of it, before the program has read the clock after the hand-over, so a change
+// up to 5 ms before counts too (those of one kind are a view apart).
+const Truth::Change* ChangeAfter(const Truth& t, bool words, std::int64_t mono_ns) {
+  for (const Truth::Change& c : t.changes) {
+    if (c.words != words || c.arrival < mono_ns - 5'000'000) continue;
+    return c.arrival <= mono_ns + 100'000'000 ? &c : nullptr;
+  }
+  return nullptr;
+}
+
+// Whether `refresh` is the one that showed a change seen reaching the window, handed over
+// at `handed_ns`: the first refresh after it in the server's order. Xvfb times each
+// client's request for a refresh's news on its own, within about 2 ms of the count, so for
+// a hand-over that close to a refresh the neighbour on the other side may be it too.
+bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, long refresh) {
+  const long next = static_cast<long>(c.next);
+  const auto near = [&](long i) {
+    return i >= 0 && i < static_cast<long>(t.refreshes.size()) &&
+           std::llabs(t.refreshes[i].ns - handed_ns) < 2'000'000;
+  };
+  return refresh == next || (refresh == next + 1 && near(next)) ||
+         (refresh == next - 1 && near(next - 1));
+}
+
+struct FrameJudge {
+  const Truth& t;  // with the program's reports
+  const FrameViews& views;
+  double period;
+  std::map<std::uint32_t, int> counts;  // the count planned for each view time
+
+  long NumberOf(const timing::Refresh& r) const {
+    const long i = t.Of(r);
+    return i < 0 ? -1 : t.refreshes[i].number;
+  }
+
+  // The last report of the display system that reached the program before `mono_ns`.
+  const News* LastNewsBefore(std::int64_t mono_ns) const {
+    const News* last = nullptr;
+    for (const News& n : views.news) {
+      if (n.arrival_ns < mono_ns && (!last || n.arrival_ns >= last->arrival_ns)) last = &n;
+    }
+    return last;
+  }
+
+  Verdict Judge(const timing::ExposureRecord& r, const timing::ExposureRecord* before) {
+    std::ostringstream why;
+    if (!r.in_frames) return FaultOf("measured by the timer, not in refreshes");
+    if (!r.ended) return FaultOf("never ended");
+    if (r.discarded) return FaultOf("discarded by the display system");
+    const long on = t.Of({r.onset_ns, r.onset_seq}), off = t.Of({r.offset_ns, r.offset_seq});
+    if (on < 0 || off < 0) return FaultOf("onset or offset at no refresh the display presented");
+    Verdict v = Checked(r, before, on, off);
+    v.on_view_ms = OnViewMs(r, on, off);
+    return v;
+  }
+
+  // As presented: from the refresh that showed the set to the one that showed its blank
+  // (or the set that took its place). On X11 those are the first refreshes after the
+  // changes seen reaching the window, wherever the program dated them.
+  double OnViewMs(const timing::ExposureRecord& r, long on, long off) const {
+    if (t.x11) {
+      const Truth::Change* shown = ChangeAfter(t, true, r.onset_handed_ns);
+      const Truth::Change* gone = r.replaced ? nullptr : ChangeAfter(t, false, r.offset_handed_ns);
+      const auto shown_by = [this](const Truth::Change* c, std::int64_t handed, long at) {
+        if (!c || c->next >= t.refreshes.size() || ShownBy(t, *c, handed, at)) return at;
+        return static_cast<long>(c->next);
+      };
+      on = shown_by(shown, r.onset_handed_ns, on);
+      off = shown_by(gone, r.offset_handed_ns, off);
+    }
+    return (t.refreshes[off].ns - t.refreshes[on].ns) / 1e6;
+  }
+
+  Verdict Checked(const timing::ExposureRecord& r, const timing::ExposureRecord* before, long on,
+                  long off) {
+    std::ostringstream why;
+    const Truth::Refresh &onset = t.refreshes[on], &offset = t.refreshes[off];
+    // The period learnt against the display's about then: a headless compositor's pace
+    // drifts a little over a run (X11's Present keeps one clock, best timed over the run).
+    const double local =
+        t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, r.offset_handed_ns);
+    const double then = local > 0 ? local : period;
+    if (std::fabs(r.period_ms / then - 1) > 0.005) {
+      why << "planned with a period of " << Ms(r.period_ms) << " ms; the display's is " << Ms(then)
+          << " ms";
+      return FaultOf(why.str());
+    }
+    const bool fresh = !before || !before->replaced;
+    if (fresh) {
+      // Due at the display's pace over the run or about then (a half-way count may go
+      // either way as a headless compositor's pace drifts).
+      if (!CountIsDue(r.planned, r.view_ms, period) && !CountIsDue(r.planned, r.view_ms, then)) {
+        why << "planned " << r.planned << " refreshes; " << r.view_ms / period
+            << " of the display's are due";
+        return FaultOf(why.str());
+      }
+      // One count for a view time over the run: each change of it is a fault, once.
+      int& count = counts.emplace(r.view_ms, r.planned).first->second;
+      if (count != r.planned) {
+        why << "planned " << r.planned << " refreshes, " << count
+            << " for the same view time before";
+        count = r.planned;
+        return FaultOf(why.str());
+      }
+    } else if (r.planned != before->planned - before->frames) {
+      why << "planned " << r.planned << " refreshes for what was left of the view, "
+          << before->planned - before->frames;
+      return FaultOf(why.str());
+    }
+    if (onset.ns + t.mono_minus_display_ns <= r.onset_handed_ns) {
+      return FaultOf("onset at a refresh before the set was handed over");
+    }
+    if (t.x11) {
+      // What reached the window, in the server's order with its refreshes.
+      const Truth::Change* shown = ChangeAfter(t, true, r.onset_handed_ns);
+      if (!shown) return FaultOf("the set never reached the window, as the X server told");
+      if (!ShownBy(t, *shown, r.onset_handed_ns, on)) {
+        why << "onset dated " << onset.number - NumberAt(shown->next)
+            << " refreshes after the first that followed the words on the screen";
+        return FaultOf(why.str());
+      }
+    }
+    const long frames = offset.number - onset.number;
+    if (r.frames != frames || r.missed != std::max(0L, frames - r.planned)) {
+      why << "recorded " << r.frames << " refreshes on view (" << r.missed
+          << " missed); the display presented " << frames;
+      return FaultOf(why.str());
+    }
+    Verdict v;
+    if (r.replaced) return v;  // the next set took its place: no blank to judge
+    if (t.x11) {
+      const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
+      if (!blank) return FaultOf("the blank never reached the window, as the X server told");
+      if (!ShownBy(t, *blank, r.offset_handed_ns, off)) {
+        why << "offset dated " << offset.number - NumberAt(blank->next)
+            << " refreshes after the first that followed the blank on the screen";
+        return FaultOf(why.str());
+      }
+    }
+    if (frames < r.planned) {
+      why << "the blank showed " << r.planned - frames << " refreshes early";
+      return FaultOf(why.str());
+    }
+    if (frames == r.planned) {
+      const auto off_by_half = [&](double p) {
+        return std::fabs(frames * p - r.view_ms) > p * 0.51;
+      };
+      if (fresh && off_by_half(period) && off_by_half(then)) {
+        why << "on view " << frames << " refreshes, more than half a refresh from the view time";
+        return FaultOf(why.str());
+      }
+      return v;
+    }
+    // Late: the program's part is to hand the blank over at once on the news of the
+    // refresh before the planned one, not before and not after that of the planned one.
+    const long target = onset.number + r.planned;
+    const News* last = LastNewsBefore(r.offset_handed_ns);
+    const long heard = last ? NumberOf(last->refresh) : -1;
+    if (heard >= target) {
+      why << "the blank was handed over after the news of the planned refresh (+"
+          << heard - onset.number << " of " << r.planned << ")";
+      return FaultOf(why.str());
+    }
+    if (heard < target - 1) {
+      why << "the blank was handed over without the news of the refresh before the planned one"
+          << " (the last news was of +" << heard - onset.number << " of " << r.planned << ")";
+      return FaultOf(why.str());
+    }
+    const double took = (r.offset_handed_ns - last->arrival_ns) / 1e6;
+    if (took > period) {
+      why << "the blank was handed over " << Ms(took)
+          << " ms after the news of the refresh before the planned one: a paint stalled";
+      return FaultOf(why.str());
+    }
+    const long i = t.Of(last->refresh);
+    const double news_late =
+        (last->arrival_ns - (t.refreshes[i].ns + t.mono_minus_display_ns)) / 1e6;
+    why << "on view " << frames - r.planned << " refresh(es) long: the blank was handed over "
+        << Ms(took) << " ms after the news of the refresh before the planned one, which came "
+        << Ms(news_late) << " ms after that refresh";
+    v.kind = Verdict::Late;
+    v.why = why.str();
+    return v;
+  }
+
+  long NumberAt(std::size_t index) const {
+    return index < t.refreshes.size() ? t.refreshes[index].number : -1;
   }
 };
 
-std::string CheckOne(const timing::ExposureRecord& r, const Refreshes& refreshes) {
-  std::ostringstream fault;
-  if (!r.in_frames) return "measured by the timer, not in refreshes";
-  if (!r.ended) return "never ended";
-  if (r.discarded) return "discarded by the display system";
-  // The nearest whole number (a half-way view time may go either way).
-  const double due = r.view_ms / r.period_ms;
-  if (r.planned < 1 || (std::fabs(r.planned - due) > 0.55 && r.planned != 1)) {
-    fault << "planned " << r.planned << " refreshes for " << due;
-    return fault.str();
+}  // namespace
+
+long Truth::Of(const timing::Refresh& refresh) const {
+  if (x11) {
+    const auto at =
+        std::lower_bound(refreshes.begin(), refreshes.end(), refresh.seq,
+                         [](const Refresh& r, std::uint64_t seq) { return r.seq < seq; });
+    return at == refreshes.end() || at->seq != refresh.seq ? -1 : at - refreshes.begin();
   }
-  if (r.missed != 0 || r.frames != r.planned) {
-    fault << r.frames << " refreshes on view, " << r.planned << " planned";
-    return fault.str();
-  }
-  // Where the display counts its refreshes, the count says how many passed (the news of
-  // some may not have been asked for, when the program was busy); elsewhere each refresh
-  // from onset to offset must have been reported, one period after the last.
-  if (r.onset_seq != 0) {
-    if (r.offset_seq - r.onset_seq != static_cast<std::uint64_t>(r.planned)) {
-      fault << "the refresh count moved by " << r.offset_seq - r.onset_seq << ", " << r.planned
-            << " planned";
-      return fault.str();
-    }
-    return {};
-  }
-  const long onset = refreshes.Find(r.onset_ns), offset = refreshes.Find(r.offset_ns);
-  if (onset < 0 || offset < 0) return "onset or offset is no refresh reported";
-  if (offset - onset != r.planned) {
-    fault << offset - onset << " refreshes presented from onset to offset, " << r.planned
-          << " planned";
-    return fault.str();
-  }
-  const auto& list = refreshes.list;
-  std::int64_t sum = 0;
-  for (long i = onset; i < offset; ++i) {
-    const double interval_ms = (list[i + 1].ns - list[i].ns) / 1e6;
-    if (std::fabs(interval_ms - r.period_ms) > 0.25 * r.period_ms) {
-      fault << "a refresh " << interval_ms << " ms after the last, the period being " << r.period_ms
-            << " ms";
-      return fault.str();
-    }
-    sum += list[i + 1].ns - list[i].ns;
-  }
-  if (std::llabs((r.offset_ns - r.onset_ns) - sum) > 100'000) {
-    fault << "on view " << (r.offset_ns - r.onset_ns) / 1e6 << " ms, its refreshes sum to "
-          << sum / 1e6 << " ms";
-    return fault.str();
-  }
-  return {};
+  const std::int64_t ns = refresh.ns;
+  const auto near = std::lower_bound(refreshes.begin(), refreshes.end(), ns - 200'000,
+                                     [](const Refresh& r, std::int64_t at) { return r.ns < at; });
+  if (near == refreshes.end() || std::llabs(near->ns - ns) > 200'000) return -1;
+  return near - refreshes.begin();
 }
 
-}  // namespace
+long Truth::After(std::int64_t mono_ns) const {
+  const std::int64_t ns = mono_ns - mono_minus_display_ns;
+  const auto next = std::upper_bound(refreshes.begin(), refreshes.end(), ns,
+                                     [](std::int64_t at, const Refresh& r) { return at < r.ns; });
+  return next == refreshes.end() ? -1 : next - refreshes.begin();
+}
+
+double Truth::PeriodBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
+  std::vector<std::int64_t> moments;
+  const Refresh *first = nullptr, *last = nullptr;
+  for (const Refresh& r : refreshes) {
+    if (!r.client || r.arrival < from_mono_ns || r.arrival > to_mono_ns) continue;
+    moments.push_back(r.ns);
+    if (!first) first = &r;
+    last = &r;
+  }
+  if (!x11) return PeriodOf(moments);
+  // X11's Present counts the refreshes itself: the time over the count.
+  if (moments.size() < 10) return 0;
+  return (last->ns - first->ns) / 1e6 / static_cast<double>(last->number - first->number);
+}
+
+Truth Truth::WithReports(const std::vector<News>& news) const {
+  Truth t = *this;
+  if (x11) return t;
+  for (const News& n : news) {
+    if (t.Of(n.refresh) >= 0) continue;
+    const auto at = std::upper_bound(t.refreshes.begin(), t.refreshes.end(), n.refresh.ns,
+                                     [](std::int64_t ns, const Refresh& r) { return ns < r.ns; });
+    t.refreshes.insert(at, {n.refresh.ns, 0, n.arrival_ns, 0, /*client=*/false});
+  }
+  Number(t);
+  return t;
+}
+
+DisplayLog::DisplayLog(velm::TVELMf1* form) {
+  const QString platform = QGuiApplication::platformName();
+  x11_ = platform == QLatin1String("xcb");
+  if (!x11_ && platform != QLatin1String("wayland")) return;
+  std::vector<std::string> words;
+  if (x11_) {
+    if (!form) return;
+    QWidget* label = form->laDispWords.Widget();
+    QWidget* window = label->window();
+    const QPoint at = label->mapTo(window, QPoint(0, 0));
+    char rect[64], blank[16];
+    std::snprintf(rect, sizeof rect, "%d,%d,%d,%d", at.x(), at.y(), label->width(),
+                  label->height());
+    std::snprintf(blank, sizeof blank, "%06x",
+                  label->palette().color(QPalette::Window).rgb() & 0xffffff);
+    words = {VELM_X11_REFRESHES, "-w", std::to_string(window->winId()), "-r", rect, "-b", blank};
+  } else {
+    words = {VELM_WAYLAND_REFRESHES};
+  }
+  if (words.front().empty()) return;  // built without it
+  char path[] = "/tmp/velm-refreshes.XXXXXX";
+  const int out = mkstemp(path);
+  if (out < 0) return;
+  path_ = path;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out, STDOUT_FILENO);
+    close(out);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out);
+}
+
+DisplayLog::~DisplayLog() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!path_.empty()) unlink(path_.c_str());
+}
+
+Truth DisplayLog::Read() const {
+  std::ifstream in(path_);
+  return x11_ ? ParseX11(in) : ParseWayland(in);
+}
+
+bool DisplayLog::WaitForRefreshes(int refreshes, int ms) const {
+  for (int waited = 0; waited <= ms; waited += 20) {
+    const Truth t = Read();
+    if (static_cast<int>(std::max(t.refreshes.size(), t.frames.size())) >= refreshes) return true;
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return false;
+}
+
+bool DisplayLog::WaitForSteadyPace(int ms) const {
+  // A display that presents nothing a client can date has no pace to wait for.
+  if (!WaitForRefreshes(30, ms)) return false;
+  for (int waited = 0; waited <= ms; waited += 50) {
+    const Truth t = Read();
+    if (!t.presents) return true;
+    const std::size_t n = t.refreshes.size();
+    const bool long_enough =
+        n > 0 && t.refreshes.back().arrival - t.refreshes.front().arrival >= 2'000'000'000;
+    if (long_enough && n >= 81) {
+      std::vector<std::int64_t> before, now;
+      for (std::size_t i = n - 81; i < n - 40; ++i) before.push_back(t.refreshes[i].ns);
+      for (std::size_t i = n - 41; i < n; ++i) now.push_back(t.refreshes[i].ns);
+      const double a = PeriodOf(before), b = PeriodOf(now);
+      if (a > 0 && b > 0 && std::fabs(a / b - 1) < 0.01) return true;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return false;
+}
 
 bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
   timing::FrameClock* clock = form.WordsExposure().Frames();
@@ -114,8 +533,10 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   FrameViews views;
   timing::FrameClock* clock = form.WordsExposure().Frames();
-  clock->on_presented = [&views](timing::Shown, const timing::Refresh& r) {
-    views.presented.push_back(r);
+  auto heard = std::move(clock->on_presented);
+  clock->on_presented = [&views, &heard](timing::Shown what, const timing::Refresh& r) {
+    views.news.push_back({what, r, SteadyNs()});
+    if (heard) heard(what, r);
   };
   form.Timer1.SetInterval(view_ms);
   const auto& records = form.WordsExposure().Records();
@@ -144,26 +565,123 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   });
   watch.start(1);
   loop.exec();
-  clock->on_presented = nullptr;
+  watch.stop();
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  clock->on_presented = std::move(heard);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
   return views;
 }
 
-FrameCheck CheckFrameViews(const FrameViews& views) {
-  const Refreshes refreshes(views.presented);
-  FrameCheck check;
-  for (std::size_t i = 0; i < views.records.size(); ++i) {
-    const timing::ExposureRecord& r = views.records[i];
-    ++check.exposures;
-    check.missed += r.missed;
-    if (r.discarded) ++check.discarded;
-    const std::string fault = CheckOne(r, refreshes);
-    if (fault.empty()) {
-      ++check.on_plan;
-    } else {
-      check.faults.push_back("set " + std::to_string(i + 1) + " of " + std::to_string(r.view_ms) +
-                             " ms: " + fault);
+namespace {
+
+// A set timed by the view timer: on view for the view time by the timer, never short of it
+// (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
+// blank seen reaching the window. How long the display showed it, each end at the first
+// refresh after its hand-over, is recorded: on Wayland the client sees the compositor's
+// refreshes, not the program's pixels, and a display late with them is not the program.
+Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period) {
+  std::ostringstream why;
+  if (r.in_frames) return FaultOf("counted in refreshes, not measured by the timer");
+  if (!r.ended) return FaultOf("never ended");
+  Verdict v;
+  if (r.replaced) return v;  // the next set took its place
+  const double timed = (r.offset_ns - r.onset_ns) / 1e6;
+  v.on_view_ms = timed;
+  if (timed < r.view_ms - 1.05 || (period > 0 && timed > r.view_ms + period / 2)) {
+    why << "on view " << Ms(timed) << " ms by the timer";
+    return FaultOf(why.str());
+  }
+  // Each end as the display showed it: the first refresh after the hand-over.
+  double shown = -1;
+  if (t.x11) {
+    const Truth::Change* words = ChangeAfter(t, true, r.onset_handed_ns);
+    const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
+    if (!words || !blank) return FaultOf("the set or its blank never reached the window");
+    if (blank->next < t.refreshes.size() && words->next < t.refreshes.size()) {
+      shown = (t.refreshes[blank->next].ns - t.refreshes[words->next].ns) / 1e6;
     }
+  } else if (t.presents) {
+    const long on = t.After(r.onset_handed_ns), off = t.After(r.offset_handed_ns);
+    if (on >= 0 && off >= 0) shown = (t.refreshes[off].ns - t.refreshes[on].ns) / 1e6;
+  } else if (!t.frames.empty()) {
+    const auto after = [&t](std::int64_t ns) {
+      const auto next = std::upper_bound(t.frames.begin(), t.frames.end(), ns);
+      return next == t.frames.end() ? -1 : *next;
+    };
+    const std::int64_t on = after(r.onset_handed_ns), off = after(r.offset_handed_ns);
+    if (on >= 0 && off >= 0) shown = (off - on) / 1e6;
+  }
+  if (shown >= 0) {
+    v.on_view_ms = shown;
+    // Each end waits for the display's next refresh: more than a refresh and a half apart,
+    // the display was late (a busy compositor or X server), which is recorded.
+    if (period > 0 && std::fabs(shown - timed) > 1.5 * period) {
+      why << "on view " << Ms(timed) << " ms by the timer, " << Ms(shown)
+          << " ms as the display showed it";
+      v.kind = Verdict::Late;
+      v.why = why.str();
+    }
+  }
+  return v;
+}
+
+void Count(FrameCheck& check, const timing::ExposureRecord& r, std::size_t set, const Verdict& v) {
+  ++check.exposures;
+  check.missed += r.missed;
+  if (r.discarded) ++check.discarded;
+  if (v.on_view_ms >= 0) check.on_view_ms.push_back(v.on_view_ms);
+  const std::string which =
+      "set " + std::to_string(set + 1) + " of " + std::to_string(r.view_ms) + " ms: ";
+  switch (v.kind) {
+    case Verdict::OnPlan:
+      ++check.on_plan;
+      break;
+    case Verdict::Late:
+      ++check.late;
+      check.notes.push_back(which + v.why);
+      break;
+    case Verdict::Fault:
+      check.faults.push_back(which + v.why);
+      break;
+  }
+}
+
+// The display's period while the run's sets were shown.
+double RunPeriod(const FrameViews& views, const Truth& t) {
+  if (views.records.empty()) return t.period_ms;
+  const std::int64_t from = views.records.front().onset_handed_ns;
+  const std::int64_t to = views.records.back().offset_handed_ns + 100'000'000;
+  const double period = t.PeriodBetween(from, to);
+  return period > 0 ? period : t.period_ms;
+}
+
+}  // namespace
+
+FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth) {
+  FrameCheck check;
+  const double period = RunPeriod(views, truth);
+  check.period_ms = period;
+  if (period <= 0) {
+    check.faults.push_back("the independent client saw too few refreshes to know their period");
+    return check;
+  }
+  const Truth t = truth.WithReports(views.news);
+  FrameJudge judge{t, views, period, {}};
+  for (std::size_t i = 0; i < views.records.size(); ++i) {
+    const timing::ExposureRecord* before = i > 0 ? &views.records[i - 1] : nullptr;
+    Count(check, views.records[i], i, judge.Judge(views.records[i], before));
+  }
+  return check;
+}
+
+FrameCheck CheckTimerViews(const FrameViews& views, const Truth& truth) {
+  FrameCheck check;
+  const double refreshes = RunPeriod(views, truth);
+  const double period = refreshes > 0 ? refreshes : truth.frame_period_ms;
+  check.period_ms = period;
+  for (std::size_t i = 0; i < views.records.size(); ++i) {
+    Count(check, views.records[i], i, JudgeTimer(views.records[i], truth, period));
   }
   return check;
 }
@@ -171,9 +689,12 @@ FrameCheck CheckFrameViews(const FrameViews& views) {
 void Add(FrameCheck& to, const FrameCheck& from) {
   to.exposures += from.exposures;
   to.on_plan += from.on_plan;
+  to.late += from.late;
   to.missed += from.missed;
   to.discarded += from.discarded;
+  to.on_view_ms.insert(to.on_view_ms.end(), from.on_view_ms.begin(), from.on_view_ms.end());
   to.faults.insert(to.faults.end(), from.faults.begin(), from.faults.end());
+  to.notes.insert(to.notes.end(), from.notes.begin(), from.notes.end());
 }
 
 }  // namespace bench

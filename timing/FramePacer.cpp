@@ -149,6 +149,7 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     record.view_ms = view_ ? view_->view_ms : 0;
     record.in_frames = view_ && view_->in_frames;
     record.period_ms = record.in_frames ? PeriodMs() : 0;
+    record.onset_handed_ns = ns;
     record.clock = view_ ? view_->why : ClockReason::kNoFrames;
     // A set measured by the timer ends the one on view there and then; one counted in
     // refreshes, at the refresh that shows it.
@@ -174,6 +175,7 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     on_view_ = Open{NewRecord(record), 0};
   } else if (what == Shown::Blank && on_view_) {
     ExposureRecord& record = Record(on_view_->record);
+    record.offset_handed_ns = ns;
     if (record.in_frames) {
       blank_pending_ = true;
       ++outstanding_;

@@ -37,6 +37,8 @@ struct ExposureRecord {
   double period_ms = 0;       // the refresh period the plan was made with
   std::int64_t onset_ns = 0, offset_ns = 0;
   std::uint64_t onset_seq = 0, offset_seq = 0;
+  // When the set and the blank that ended it were handed over, on the view timer's clock.
+  std::int64_t onset_handed_ns = 0, offset_handed_ns = 0;
   int frames = 0;          // refreshes from onset to offset
   int missed = 0;          // refreshes on view beyond the plan
   bool discarded = false;  // the set or its blank never reached the screen as handed over

@@ -1,7 +1,9 @@
-// Views counted in refreshes on a real compositor (weston, headless) and a real X server
-// (Xvfb's Present), the frame clock chosen as a test may: every set on view for exactly
-// its planned number of presented refreshes, none missed or discarded; a paint that stalls
-// the refreshes in a view is caught.
+// Views counted in refreshes, the frame clock chosen as a test may, judged against the
+// refreshes a client of the same display logs beside the program: the period learnt, the
+// count planned for each view time (one for the whole run, half-way the longer), the blank
+// aimed at the planned refresh and the record true to what the display presented. Where
+// the display presents nothing a client can date, the view timer holds. A paint that
+// stalls a view is caught.
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -9,70 +11,57 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <thread>
 #include <vector>
 
 #include "EventLoop.h"
-#include "FrameRun.h"
+#include "Frames.h"
 #include "timing/Exposure.h"
 #include "timing/FrameClock.h"
-#include "ui/Velmu1.h"
 
 namespace velm::frames {
 namespace {
 
+using vcl::test::RunEventsFor;
 using vcl::test::WaitUntil;
 
-struct Frames : ::testing::Test {
-  std::unique_ptr<TVELMf1> form;
+struct ViewRun {
+  std::uint32_t view_ms;
+  int sets;
+};
+// 125 ms is half-way between two counts at 60 Hz (7.5 refreshes): 8, every set.
+constexpr ViewRun kRuns[] = {{100, 20}, {125, 20}, {1400, 6}};
 
+struct FrameClock : OnDisplay {
   void SetUp() override {
-    form = std::make_unique<TVELMf1>();
-    form->DoCreate();
-    form->Show();
+    Start(/*chosen=*/true);
+    if (HasFatalFailure()) return;
+    if (!log->Read().presents) {
+      GTEST_SKIP() << Display() << " dates no refresh for a client of its own: "
+                   << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
+    }
     ASSERT_TRUE(bench::WaitForFrameClock(*form, 5000))
-        << "the frame clock learnt no period from the display system";
-  }
-
-  static std::string Faults(const bench::FrameCheck& check) {
-    std::string all;
-    for (const std::string& fault : check.faults) all += "\n  " + fault;
-    return all;
+        << "the frame clock learnt no period from " << Display();
   }
 };
 
-// A headless weston repaints on a timer of its own, and on a machine busy with other work it
-// now and then repaints late by itself, whatever its client does: a run of sets is tried
-// up to three times, and passes only when every set of one run is on its plan. A fault of
-// the program's own (a count planned wrong, a period learnt wrong, a blank handed over late)
-// fails every run.
-TEST_F(Frames, EverySetIsOnViewForItsPlannedRefreshes) {
-  constexpr int kRuns = 3;
-  for (const std::uint32_t view_ms : {100u, 1400u}) {
-    SCOPED_TRACE(testing::Message() << view_ms << " ms");
-    bench::FrameCheck check;
-    for (int run = 1; run <= kRuns; ++run) {
-      check = bench::CheckFrameViews(bench::RunFrameViews(*form, view_ms, 20));
-      const bool clean = check.exposures == 20 && check.on_plan == check.exposures &&
-                         check.missed == 0 && check.discarded == 0;
-      if (clean) break;
-      std::printf("%u ms, run %d of %d: %d of %d sets on their plan%s\n", view_ms, run, kRuns,
-                  check.on_plan, check.exposures, Faults(check).c_str());
-    }
-    EXPECT_EQ(check.exposures, 20);
-    EXPECT_EQ(check.on_plan, check.exposures) << Faults(check);
-    EXPECT_EQ(check.missed, 0);
-    EXPECT_EQ(check.discarded, 0);
+TEST_F(FrameClock, EverySetIsOnViewForTheRefreshesDue) {
+  for (const ViewRun& run : kRuns) {
+    SCOPED_TRACE(testing::Message() << run.view_ms << " ms");
+    const bench::FrameViews views = bench::RunFrameViews(*form, run.view_ms, run.sets);
+    const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
+    EXPECT_EQ(check.exposures, run.sets);
+    EXPECT_TRUE(check.faults.empty())
+        << check.faults.size() << " of " << check.exposures << " sets off:" << Lines(check.faults);
+    Report("frame clock", check);
   }
 }
 
 // A set drawn while another is on view (Restart, or an answer to the first set of a round)
 // shows for what is left of the view, in refreshes: the blank still comes on the refresh
 // planned for the first set.
-TEST_F(Frames, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
+TEST_F(FrameClock, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
   const struct {
     const char* how;
     std::function<void(TVELMf1&)> draw;
@@ -83,26 +72,31 @@ TEST_F(Frames, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     const std::size_t first = records.size();
-    std::vector<timing::Refresh> presented;
-    form->WordsExposure().Frames()->on_presented = [&](timing::Shown, const timing::Refresh& r) {
-      presented.push_back(r);
+    bench::FrameViews views;
+    form->WordsExposure().Frames()->on_presented = [&](timing::Shown what,
+                                                       const timing::Refresh& r) {
+      views.news.push_back({what, r,
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count()});
     };
     form->buGoClick(nullptr);
     // Four refreshes after the set first showed, the next set is drawn.
     ASSERT_TRUE(WaitUntil([&] { return records.size() > first && records[first].onset_ns != 0; }));
-    const std::size_t shown = presented.size();
-    ASSERT_TRUE(WaitUntil([&] { return presented.size() >= shown + 4; }));
+    const std::size_t shown = views.news.size();
+    ASSERT_TRUE(WaitUntil([&] { return views.news.size() >= shown + 4; }));
     way.draw(*form);
     ASSERT_TRUE(WaitUntil([&] { return records.size() == first + 2 && records.back().ended; }));
+    RunEventsFor(100);  // the independent client logs the last refresh
     form->WordsExposure().Frames()->on_presented = nullptr;
     const timing::ExposureRecord &before = records[first], &next = records[first + 1];
     EXPECT_TRUE(before.replaced);
     EXPECT_EQ(before.offset_ns, next.onset_ns);
     EXPECT_GE(before.frames, 4);
-    EXPECT_EQ(next.planned, before.planned - before.frames);
-    EXPECT_EQ(next.frames, next.planned);
-    EXPECT_EQ(next.missed, 0);
-    EXPECT_FALSE(before.discarded || next.discarded);
+    views.records = {before, next};
+    const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
+    EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+    Report(way.how, check);
     // Wait for the question, and start the next way from a round begun afresh.
     ASSERT_TRUE(WaitUntil([&] { return form->eAns.Enabled(); }));
   }
@@ -133,13 +127,37 @@ class StallOnce : public QObject {
   bool done_ = false;
 };
 
-TEST_F(Frames, APaintThatStallsAViewIsCaught) {
+TEST_F(FrameClock, APaintThatStallsAViewIsCaught) {
   StallOnce stall(*form, form->WordsExposure().Frames()->PeriodMs());
-  const bench::FrameCheck check = bench::CheckFrameViews(bench::RunFrameViews(*form, 250, 5));
+  const bench::FrameViews views = bench::RunFrameViews(*form, 250, 5);
+  const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
   const auto stalled = std::find_if(check.faults.begin(), check.faults.end(),
                                     [](const std::string& f) { return f.rfind("set 3 ", 0) == 0; });
-  EXPECT_NE(stalled, check.faults.end()) << "the stalled set passed the check" << Faults(check);
+  EXPECT_NE(stalled, check.faults.end())
+      << "the stalled set passed the check" << Lines(check.faults);
   EXPECT_LT(check.on_plan, check.exposures);
+}
+
+// A display that dates no refresh for a client (KWin's virtual output offers no
+// presentation feedback; sway offers it and never answers): the frame clock never engages,
+// and every set is on view for its view time by the timer and as the display shows it.
+TEST_F(OnDisplay, TheTimerHoldsWhereTheDisplayDatesNoRefresh) {
+  Start(/*chosen=*/true);
+  if (HasFatalFailure()) return;
+  if (log->Read().presents) {
+    GTEST_SKIP() << Display()
+                 << " dates its refreshes: EverySetIsOnViewForTheRefreshesDue checks it";
+  }
+  RunEventsFor(1000);  // time for the frame clock to learn, were there anything to learn from
+  EXPECT_FALSE(form->WordsExposure().Frames()->Paces());
+  for (const ViewRun& run : kRuns) {
+    SCOPED_TRACE(testing::Message() << run.view_ms << " ms");
+    const int sets = std::max(3, run.sets / 2);
+    const bench::FrameCheck check =
+        bench::CheckTimerViews(bench::RunFrameViews(*form, run.view_ms, sets), log->Read());
+    EXPECT_EQ(check.exposures, sets);
+    EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// The display's own choice of clock, made without the tests' switch as on a learner's
+// machine: the refreshes where the display system says they are a real display's (a
+// Wayland compositor marks its presentations made in step with the vertical blank; an X
+// server's Present says the screen's driver can do something for the window), the view
+// timer everywhere else. What the display says is read by a client of its own beside the
+// program; the headless displays here say neither, so there the timer holds.
+#include <gtest/gtest.h>
+
+#include "EventLoop.h"
+#include "Frames.h"
+#include "timing/Exposure.h"
+#include "timing/FrameClock.h"
+
+namespace velm::frames {
+namespace {
+
+using vcl::test::RunEventsFor;
+using vcl::test::WaitUntil;
+
+constexpr std::uint32_t kVsync = 0x1;  // the presentation-time protocol's kind "vsync"
+
+using DisplaysChoice = OnDisplay;
+
+TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewhere) {
+  Start(/*chosen=*/false);
+  if (HasFatalFailure()) return;
+  const bench::Truth seen = log->Read();
+  const bool real = seen.x11 ? seen.capabilities > 0 : (seen.flags & kVsync) != 0;
+  if (seen.presents) {
+    // The program has heard of the display's refreshes, and so knows what it says of them.
+    ASSERT_TRUE(WaitUntil([this] { return news >= 10; }, 5000))
+        << "the program heard of no refresh that " << Display() << " presented";
+  } else {
+    RunEventsFor(1000);
+  }
+  EXPECT_EQ(form->WordsExposure().Frames()->Paces(), real)
+      << Display() << (real ? " refreshes for real" : " keeps a clock of its own");
+  const bench::FrameViews views = bench::RunFrameViews(*form, 100, 10);
+  const bench::FrameCheck check = real ? bench::CheckFrameViews(views, log->Read())
+                                       : bench::CheckTimerViews(views, log->Read());
+  EXPECT_EQ(check.exposures, 10);
+  EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+  Report("the display's choice", check);
+}
+
+}  // namespace
+}  // namespace velm::frames

@@ -1,0 +1,272 @@
+// The frame checks' judgement, on runs of a display of the tests' own making at 60 Hz:
+// a set on its plan passes; a display or a machine that is late is recorded, not blamed;
+// every fault of the program's own (a count planned wrong, a period learnt wrong, the blank
+// aimed a refresh early or late, a paint that stalls, a record untrue to the display) fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "FrameRun.h"
+
+namespace bench {
+namespace {
+
+constexpr double kPeriodMs = 1000.0 / 60;
+constexpr std::int64_t kPeriodNs = 16'666'667;
+constexpr std::int64_t kNewsNs = 500'000;  // the news of a refresh comes 0.5 ms after it
+
+std::int64_t At(long refresh) {
+  return 1'000'000'000 + refresh * kPeriodNs;
+}
+
+// One 100 ms set on a Wayland compositor that repaints every refresh: handed over a third
+// of the way after refresh 30, shown from refresh 31 for the 6 refreshes planned, its
+// blank handed over at once on the news of the refresh before the planned one.
+struct Scene {
+  Truth truth;
+  FrameViews views;
+  timing::ExposureRecord& set() { return views.records.back(); }
+
+  Scene() {
+    for (long n = 0; n <= 80; ++n) truth.refreshes.push_back({At(n), n, At(n) + kNewsNs, 0});
+    truth.presents = true;
+    truth.period_ms = kPeriodMs;
+    timing::ExposureRecord r;
+    r.view_ms = 100;
+    r.in_frames = true;
+    r.planned = r.frames = 6;
+    r.period_ms = kPeriodMs;
+    r.onset_handed_ns = At(30) + kPeriodNs / 3;
+    r.onset_ns = At(31);
+    r.offset_ns = At(37);
+    r.offset_handed_ns = At(36) + kNewsNs + 200'000;
+    r.ended = true;
+    views.records.push_back(r);
+    for (long n = 31; n <= 36; ++n) Hear(n);
+    Hear(37, timing::Shown::Blank);
+  }
+  // The program hears of refresh n, `late_ns` after it would.
+  void Hear(long n, timing::Shown what = timing::Shown::Frame, std::int64_t late_ns = 0) {
+    views.news.push_back({what, {At(n), 0}, At(n) + kNewsNs + late_ns});
+  }
+  // The blank shown on refresh n instead, the record saying so.
+  void BlankOn(long n) {
+    set().offset_ns = At(n);
+    set().frames = static_cast<int>(n - 31);
+    set().missed = std::max(0, set().frames - set().planned);
+    auto& news = views.news;
+    news.erase(std::remove_if(news.begin(), news.end(),
+                              [](const News& h) { return h.what == timing::Shown::Blank; }),
+               news.end());
+    Hear(n, timing::Shown::Blank);
+  }
+  // The same on X11: Present counts the refreshes, and the set and its blank are seen
+  // reaching the window, in the server's order with the refreshes, just before refreshes
+  // `words` and `blank`.
+  void OnX11(long words = 31, long blank = 37) {
+    truth.x11 = true;
+    for (Truth::Refresh& refresh : truth.refreshes) refresh.seq = refresh.number + 1000;
+    for (News& n : views.news) n.refresh.seq = (n.refresh.ns - At(0)) / kPeriodNs + 1000;
+    set().onset_seq = (set().onset_ns - At(0)) / kPeriodNs + 1000;
+    set().offset_seq = (set().offset_ns - At(0)) / kPeriodNs + 1000;
+    truth.changes = {{true, static_cast<std::size_t>(words), set().onset_handed_ns + 300'000},
+                     {false, static_cast<std::size_t>(blank), set().offset_handed_ns + 300'000}};
+  }
+  void Forget(long n) {
+    auto& news = views.news;
+    news.erase(std::remove_if(news.begin(), news.end(),
+                              [n](const News& h) { return h.refresh.ns == At(n); }),
+               news.end());
+  }
+};
+
+struct Case {
+  const char* what;
+  std::function<void(Scene&)> make;
+  const char* fault;  // a part of the fault found; null: none found
+  bool late;          // recorded as held up by the display or the machine
+};
+
+const Case kCases[] = {
+    {"on its plan", [](Scene&) {}, nullptr, false},
+    {"the compositor shows the blank a refresh late", [](Scene& s) { s.BlankOn(38); }, nullptr,
+     true},
+    {"the news of the refresh before the planned one comes late",
+     [](Scene& s) {
+       s.Forget(36);  // heard 20 ms late
+       s.Hear(36, timing::Shown::Frame, 20'000'000);
+       s.set().offset_handed_ns = At(36) + kNewsNs + 20'200'000;
+       s.BlankOn(38);
+     },
+     nullptr, true},
+    {"a late repaint and the next soon after are a refresh each",
+     [](Scene& s) {
+       s.truth.refreshes[34].ns += 12'000'000;  // mutter does so when busy
+       s.views.news[3].refresh.ns += 12'000'000;
+     },
+     nullptr, false},
+    {"a paint stalls the blank",
+     [](Scene& s) {
+       s.set().offset_handed_ns += 3 * kPeriodNs;
+       s.BlankOn(40);
+     },
+     "a paint stalled", false},
+    {"the blank aimed a refresh late",
+     [](Scene& s) {
+       s.Hear(37);
+       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+       s.BlankOn(38);
+     },
+     "after the news of the planned refresh", false},
+    {"the blank aimed a refresh early",
+     [](Scene& s) {
+       s.set().offset_handed_ns = At(35) + kNewsNs + 200'000;
+       s.BlankOn(36);
+     },
+     "early", false},
+    {"a record untrue to the display",
+     [](Scene& s) {
+       s.BlankOn(38);
+       s.set().frames = 6;
+       s.set().missed = 0;
+     },
+     "the display presented 7", false},
+    {"a count planned wrong",
+     [](Scene& s) {
+       s.set().planned = 7;
+       s.BlankOn(38);
+     },
+     "planned 7 refreshes", false},
+    {"half-way between two counts the shorter",
+     [](Scene& s) {
+       s.set().view_ms = 125;  // 7.5 refreshes: 8 are due
+       s.set().planned = 7;
+       s.BlankOn(38);
+     },
+     "planned 7 refreshes", false},
+    {"a period learnt 0.6 % short", [](Scene& s) { s.set().period_ms *= 0.994; },
+     "planned with a period", false},
+    {"on its plan on X11", [](Scene& s) { s.OnX11(); }, nullptr, false},
+    {"an onset on X11 dated a refresh late",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
+       s.set().onset_ns = At(32);
+       s.set().offset_ns = At(38);
+       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+       s.views.news.clear();
+       for (long n = 32; n <= 37; ++n) s.Hear(n);
+       s.Hear(38, timing::Shown::Blank);
+       s.OnX11(31, 38);
+     },
+     "onset dated 1 refreshes after", false},
+    {"a blank on X11 within 2 ms of a refresh, seen before it", [](Scene& s) { s.OnX11(31, 36); },
+     nullptr, false},
+    {"an onset before the set was handed over",
+     [](Scene& s) { s.set().onset_handed_ns = At(31) + 1000; }, "before the set was handed", false},
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class Judge : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Judge, FindsTheProgramsFaultsAndRecordsTheDisplays) {
+  Scene scene;
+  GetParam().make(scene);
+  const FrameCheck check = CheckFrameViews(scene.views, scene.truth);
+  ASSERT_EQ(check.exposures, 1);
+  if (GetParam().fault) {
+    ASSERT_EQ(check.faults.size(), 1u) << "no fault found";
+    EXPECT_NE(check.faults[0].find(GetParam().fault), std::string::npos) << check.faults[0];
+  } else {
+    EXPECT_TRUE(check.faults.empty()) << check.faults[0];
+  }
+  EXPECT_EQ(check.late, GetParam().late ? 1 : 0);
+  EXPECT_EQ(check.on_plan, !GetParam().fault && !GetParam().late ? 1 : 0);
+}
+
+// A case's words as a test's name: "on its plan" is OnItsPlan.
+template <typename C>
+std::string NameOf(const ::testing::TestParamInfo<C>& info) {
+  std::string name;
+  bool up = true;
+  for (const char* c = info.param.what; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      up = false;
+    } else {
+      up = true;
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, Judge, ::testing::ValuesIn(kCases), NameOf<Case>);
+
+// Sets timed by the view timer: short of the view time or long by half a refresh is the
+// program's; shown longer because the display was late is recorded.
+struct TimerCase {
+  const char* what;
+  double timed_ms;       // the timer's time on view
+  double blank_wait_ms;  // from the blank's hand-over to the refresh that showed it
+  const char* fault;
+  bool late;
+};
+
+const TimerCase kTimerCases[] = {
+    {"on time", 100.1, 5, nullptr, false},
+    {"short of the view time", 98.5, 5, "by the timer", false},
+    {"long by more than half a refresh", 109, 5, "by the timer", false},
+    {"the display late with the blank", 100.1, 50, nullptr, true},
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class TimerJudge : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(TimerJudge, FindsTheTimersFaultsAndRecordsTheDisplays) {
+  const TimerCase& c = GetParam();
+  Truth truth;
+  for (long n = 0; n <= 80; ++n) truth.refreshes.push_back({At(n), n, At(n) + kNewsNs, 0});
+  truth.presents = true;
+  truth.period_ms = kPeriodMs;
+  timing::ExposureRecord r;
+  r.view_ms = 100;
+  r.onset_handed_ns = r.onset_ns = At(30) + 2'000'000;
+  r.offset_handed_ns = r.offset_ns = r.onset_ns + static_cast<std::int64_t>(c.timed_ms * 1e6);
+  r.ended = true;
+  // The display refreshes next that long after the blank's hand-over.
+  const auto shown = r.offset_handed_ns + static_cast<std::int64_t>(c.blank_wait_ms * 1e6);
+  auto& refreshes = truth.refreshes;
+  refreshes.erase(std::remove_if(refreshes.begin(), refreshes.end(),
+                                 [&](const Truth::Refresh& f) {
+                                   return f.ns > r.offset_handed_ns && f.ns <= shown;
+                                 }),
+                  refreshes.end());
+  const auto next =
+      std::upper_bound(refreshes.begin(), refreshes.end(), shown,
+                       [](std::int64_t ns, const Truth::Refresh& f) { return ns < f.ns; });
+  refreshes.insert(next, {shown, 0, shown + kNewsNs, 0});
+  FrameViews views;
+  views.records.push_back(r);
+  const FrameCheck check = CheckTimerViews(views, truth);
+  if (c.fault) {
+    ASSERT_EQ(check.faults.size(), 1u) << "no fault found";
+    EXPECT_NE(check.faults[0].find(c.fault), std::string::npos) << check.faults[0];
+  } else {
+    EXPECT_TRUE(check.faults.empty()) << check.faults[0];
+  }
+  EXPECT_EQ(check.late, c.late ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, TimerJudge, ::testing::ValuesIn(kTimerCases), NameOf<TimerCase>);
+
+}  // namespace
+}  // namespace bench
