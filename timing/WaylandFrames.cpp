@@ -29,7 +29,7 @@ namespace timing {
 namespace {
 
 // Feedback asked and not answered, at most.
-constexpr std::size_t kMostAsked = 32;
+constexpr std::size_t kMostAsked = 8;
 
 // Qt gives the window's surface and the connection only through its platform's native
 // interface (the connection is public from Qt 6.5 on, the surface not).
