@@ -31,7 +31,11 @@ x11=(xvfb-run -a -s '-screen 0 1024x768x24')
 # whose refreshes come as fast as the program takes them: one line, how much the resident
 # memory grew after the first thousand sets.
 soak() {
-  QT_QPA_PLATFORM=offscreen "$dir/bench/soak_bench"
+  local runtime="${XDG_RUNTIME_DIR:-}" status=0
+  [ -n "$runtime" ] || runtime=$(mktemp -d)  # Qt wants one; a login session gives one
+  XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen "$dir/bench/soak_bench" || status=$?
+  [ "$runtime" = "${XDG_RUNTIME_DIR:-}" ] || rm -rf "$runtime"
+  return "$status"
 }
 if [ "${1:-}" = soak ]; then
   soak
