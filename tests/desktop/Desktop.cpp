@@ -147,19 +147,20 @@ int MarkPixels(const QImage& image) {
   return count;
 }
 
-namespace {
-QString Run(const QString& program, const QStringList& args) {
+QString ToolOutput(const QString& program, const QStringList& args) {
   QProcess tool;
   tool.start(program, args);
   tool.waitForFinished();
   return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
-}  // namespace
 
 Extents FrameExtents(QWidget* window) {
+  return FrameExtents(window->winId());
+}
+
+Extents FrameExtents(WId window) {
   // _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5
-  const QString line =
-      Run("xprop", {"-id", QString::number(window->winId()), "_NET_FRAME_EXTENTS"});
+  const QString line = ToolOutput("xprop", {"-id", QString::number(window), "_NET_FRAME_EXTENTS"});
   const QStringList values = line.section('=', 1).split(',', Qt::SkipEmptyParts);
   Extents e;
   if (values.size() == 4) {
@@ -170,8 +171,13 @@ Extents FrameExtents(QWidget* window) {
 }
 
 QRect OuterRectOnScreen(QWidget* window) {
-  const QString info = Run("xwininfo", window ? QStringList{"-id", QString::number(window->winId())}
-                                              : QStringList{"-root"});
+  return window ? OuterRectOnScreen(window->winId()) : OuterRectOnScreen(WId{0});
+}
+
+// Window 0 is the root: the screen.
+QRect OuterRectOnScreen(WId window) {
+  const QString info = ToolOutput(
+      "xwininfo", window ? QStringList{"-id", QString::number(window)} : QStringList{"-root"});
   int x = 0, y = 0, width = -1, height = -1;
   for (const QString& line : info.split('\n')) {
     const QString item = line.trimmed();

@@ -80,18 +80,23 @@ QRect GlobalRect(QWidget* widget);
 // or of a highlighted menu item) rather than the greys of the window and its text.
 int MarkPixels(const QImage& image);
 
+// What a tool (xprop, xdotool ...) printed, once it has ended.
+QString ToolOutput(const QString& program, const QStringList& args);
+
 // The frame the window manager has put around a window, as it says in the window's
 // _NET_FRAME_EXTENTS property (read with xprop); all 0 when it has said nothing.
 struct Extents {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 Extents FrameExtents(QWidget* window);
+Extents FrameExtents(WId window);  // any X window, another program's too
 // The window's outer width as the X server and the window manager have it: the client
 // window's width (read with xwininfo) and the frame's sides.
 int OuterWidthOnScreen(QWidget* window);
 // The window's outer rectangle in the X server's pixels, frame included; the screen's for
 // no window.
 QRect OuterRectOnScreen(QWidget* window);
+QRect OuterRectOnScreen(WId window);
 // A widget's rectangle in the X server's pixels, which differ from Qt's where the program
 // runs scaled (QT_SCALE_FACTOR); every pixel it touches.
 QRect PixelsOnScreen(QWidget* widget);

@@ -15,16 +15,7 @@
 namespace velm::desktop {
 namespace {
 
-struct HelpWindowEdge : RealForm {
-  void SetUp() override {
-    RealForm::SetUp();
-    saved_folder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(empty.path()));  // no help file: the help window
-  }
-  void TearDown() override {
-    vcl::Application->HelpCommand(vcl::HELP_QUIT, 0);
-    QDir::setCurrent(saved_folder);
-  }
+struct HelpWindowEdge : RealFormWithHelpWindow {
   // Moves the program's window so that its frame's corner is at `corner` (the X server's
   // pixels, a multiple of 6 so that every scale tried puts it on a pixel of the program's
   // own), and waits until the window manager has put it there, give or take the pixel
@@ -49,8 +40,6 @@ struct HelpWindowEdge : RealForm {
     Settle();
     return help;
   }
-  QTemporaryDir empty;
-  QString saved_folder;
 };
 
 TEST_F(HelpWindowEdge, GoesUpToTheScreensEdgeAndNoFurther) {

@@ -16,19 +16,7 @@
 namespace velm::desktop {
 namespace {
 
-struct HelpWindowPlace : RealForm {
-  void SetUp() override {
-    RealForm::SetUp();
-    saved_folder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(empty.path()));  // no help file: the help window
-  }
-  void TearDown() override {
-    vcl::Application->HelpCommand(vcl::HELP_QUIT, 0);
-    QDir::setCurrent(saved_folder);
-  }
-  QTemporaryDir empty;
-  QString saved_folder;
-};
+struct HelpWindowPlace : RealFormWithHelpWindow {};
 
 TEST_F(HelpWindowPlace, IsOnTheScreenBesideOrClearOfTheWordsAndTheQuestion) {
   TVELMf1& f = *form;

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <memory>
 
 #include "Desktop.h"
+#include "desktop/HelpEngine.h"
+#include "platform/Application.h"
 #include "ui/Velmu1.h"
 
 namespace velm::desktop {
@@ -92,6 +96,22 @@ struct RealForm : ::testing::Test {
       EXPECT_TRUE(Now() == before) << "the key changed the round";
     }
   }
+};
+
+// The real form run from an empty folder, where Help > Contents finds no help file and
+// opens the help window; the help window is closed after each test.
+struct RealFormWithHelpWindow : RealForm {
+  void SetUp() override {
+    RealForm::SetUp();
+    saved_folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(empty.path()));
+  }
+  void TearDown() override {
+    vcl::Application->HelpCommand(vcl::HELP_QUIT, 0);
+    QDir::setCurrent(saved_folder);
+  }
+  QTemporaryDir empty;
+  QString saved_folder;
 };
 
 }  // namespace velm::desktop

@@ -15,17 +15,6 @@
 namespace velm::desktop {
 namespace {
 
-QString Output(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(10000)) {
-    process.kill();
-    process.waitForFinished();
-    return {};
-  }
-  return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
 bool SetProperty(WId window, const char* name, const char* format, const QString& value) {
   return QProcess::execute("xprop", {"-id", QString::number(window), "-f", name, format, "-set",
                                      name, value}) == 0;
@@ -42,7 +31,7 @@ QList<int> Numbers(const QString& line) {
 
 // The area for windows that the window manager gives out, from the root window.
 QRect WorkArea() {
-  const QList<int> n = Numbers(Output("xprop", {"-root", "_NET_WORKAREA"}));
+  const QList<int> n = Numbers(ToolOutput("xprop", {"-root", "_NET_WORKAREA"}));
   return n.size() >= 4 ? QRect(n[0], n[1], n[2], n[3]) : QRect();
 }
 
@@ -61,19 +50,8 @@ std::unique_ptr<QWidget> Panel(const QRect& place, const QString& strut) {
 
 // The outer rectangle of an X window, frame included, once the window manager has framed
 // it (empty until then).
-QRect FramedRect(const QString& window) {
-  const QList<int> e = Numbers(Output("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}));
-  if (e.size() != 4 || e[2] == 0) return {};
-  int x = 0, y = 0, width = 0, height = 0;
-  for (const QString& line : Output("xwininfo", {"-id", window}).split('\n')) {
-    const QString item = line.trimmed();
-    const int value = item.section(':', 1).trimmed().toInt();
-    if (item.startsWith("Absolute upper-left X:")) x = value;
-    if (item.startsWith("Absolute upper-left Y:")) y = value;
-    if (item.startsWith("Width:")) width = value;
-    if (item.startsWith("Height:")) height = value;
-  }
-  return QRect(x, y, width, height).adjusted(-e[0], -e[2], e[1], e[3]);
+QRect FramedRect(WId window) {
+  return FrameExtents(window).top == 0 ? QRect() : OuterRectOnScreen(window);
 }
 
 TEST(WorkArea, TheProgramCentresItsClientAreaOnTheWholeScreen) {
@@ -95,10 +73,11 @@ TEST(WorkArea, TheProgramCentresItsClientAreaOnTheWholeScreen) {
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(velm, {});
   ASSERT_TRUE(program.waitForStarted());
-  QString window;
+  WId window = 0;
   ASSERT_TRUE(WaitUntil([&] {
-    window = Output("xdotool", {"search", "--onlyvisible", "--name", "^VELM$"}).section('\n', 0, 0);
-    return !window.isEmpty() && !FramedRect(window).isEmpty();
+    const QString found = ToolOutput("xdotool", {"search", "--onlyvisible", "--name", "^VELM$"});
+    window = found.section('\n', 0, 0).toULong();
+    return window != 0 && !FramedRect(window).isEmpty();
   })) << "the program's window did not appear";
   Settle();
   const QRect outer = FramedRect(window);
