@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "RunAllTests.h"
 #include "app/Program.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +18,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   vcl::TApplication application(velm::kProgramName);
-  const int failed = RUN_ALL_TESTS();
-  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
-    std::fprintf(stderr, "no test matches the filter\n");
-    return 1;
-  }
-  return failed;
+  return velm::test::RunAllTestsPicked();
 }

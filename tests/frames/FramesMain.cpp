@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Frames.h"
+#include "RunAllTests.h"
 #include "app/Program.h"
 #include "platform/Application.h"
 
@@ -22,10 +23,5 @@ int main(int argc, char** argv) {
   vcl::TApplication application(velm::kProgramName);
   const int sets = qEnvironmentVariableIntValue("VELM_TEST_SETS_ONLY");
   if (sets > 0) return velm::frames::ShowSetsAndQuit(sets);
-  const int failed = RUN_ALL_TESTS();
-  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
-    std::fprintf(stderr, "no test matches the filter\n");
-    return 1;
-  }
-  return failed;
+  return velm::test::RunAllTestsPicked();
 }
