@@ -205,14 +205,18 @@ const Truth::Change* ChangeAfter(const Truth& t, bool words, std::int64_t mono_n
 }
 
 // Whether `refresh` is the one that showed a change seen reaching the window, handed over
-// at `handed_ns`: the first refresh after it in the server's order. Xvfb times each
-// client's request for a refresh's news on its own, within about 2 ms of the count, so for
-// a hand-over that close to a refresh the neighbour on the other side may be it too.
+// at `handed_ns`: the first refresh after it in the server's order. An X server times each
+// window's count on its own, the program's and the logger's a little apart (Xvfb within
+// about 2 ms; Xwayland bumps each window's count as it hears from its compositor), so where
+// a refresh came within 2 ms of the span in which the server took the change, from the
+// hand-over to the logger's sight of it, the neighbour on the other side may be it too.
 bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, long refresh) {
   const long next = static_cast<long>(c.next);
+  const std::int64_t seen_ns = std::max(handed_ns, c.arrival);
   const auto near = [&](long i) {
-    return i >= 0 && i < static_cast<long>(t.refreshes.size()) &&
-           std::llabs(t.refreshes[i].ns - handed_ns) < 2'000'000;
+    if (i < 0 || i >= static_cast<long>(t.refreshes.size())) return false;
+    const std::int64_t ns = t.refreshes[i].ns;
+    return ns > handed_ns - 2'000'000 && ns < seen_ns + 2'000'000;
   };
   return refresh == next || (refresh == next + 1 && near(next)) ||
          (refresh == next - 1 && near(next - 1));
@@ -271,12 +275,14 @@ struct FrameJudge {
                   long off) {
     std::ostringstream why;
     const Truth::Refresh &onset = t.refreshes[on], &offset = t.refreshes[off];
-    // The period learnt against the display's about then: a headless compositor's pace
-    // drifts a little over a run (X11's Present keeps one clock, best timed over the run).
+    // The period learnt against the display's about then or over the run: a headless
+    // compositor's pace drifts a little over a run, and the program learns it over the
+    // window's life (X11's Present keeps one clock, best timed over the run).
     const double local =
         t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, r.offset_handed_ns);
     const double then = local > 0 ? local : period;
-    if (std::fabs(r.period_ms / then - 1) > 0.005) {
+    const auto near = [&](double display) { return std::fabs(r.period_ms / display - 1) <= 0.005; };
+    if (!near(then) && !near(period)) {
       why << "planned with a period of " << Ms(r.period_ms) << " ms; the display's is " << Ms(then)
           << " ms";
       return FaultOf(why.str());
@@ -303,7 +309,11 @@ struct FrameJudge {
           << before->planned - before->frames;
       return FaultOf(why.str());
     }
-    if (onset.ns + t.mono_minus_display_ns <= r.onset_handed_ns) {
+    // On X11 the refresh is dated by the logger's window's count, which the server times
+    // apart from the program's window's (see ShownBy): up to 2 ms before the hand-over, the
+    // server's order judges it below.
+    const std::int64_t counts_apart_ns = t.x11 ? 2'000'000 : 0;
+    if (onset.ns + t.mono_minus_display_ns + counts_apart_ns <= r.onset_handed_ns) {
       return FaultOf("onset at a refresh before the set was handed over");
     }
     if (t.x11) {

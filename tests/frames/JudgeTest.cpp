@@ -163,8 +163,36 @@ const Case kCases[] = {
        s.OnX11(31, 38);
      },
      "onset dated 1 refreshes after", false},
+    {"an onset on X11 taken by the server as a refresh came, dated the next",
+     [](Scene& s) {
+       // Xwayland: the words handed over 4 ms before refresh 31, taken by the server as
+       // it heard of the refresh and seen just after it, first in the server's order.
+       s.set().onset_handed_ns = At(31) - 4'000'000;
+       s.set().onset_ns = At(32);
+       s.set().offset_ns = At(38);
+       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+       s.views.news.clear();
+       for (long n = 32; n <= 37; ++n) s.Hear(n);
+       s.Hear(38, timing::Shown::Blank);
+       s.OnX11(31, 38);
+       s.truth.changes[0].arrival = At(31) + 300'000;
+     },
+     nullptr, false},
     {"a blank on X11 within 2 ms of a refresh, seen before it", [](Scene& s) { s.OnX11(31, 36); },
      nullptr, false},
+    {"an onset on X11 at a refresh the logger's count dated just before the hand-over",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(31) + 900'000;  // the program's window's count: after it
+       s.OnX11(32, 37);
+       s.truth.changes[0].arrival = At(31) + 1'200'000;
+     },
+     nullptr, false},
+    {"an onset on X11 at a refresh well before the hand-over",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(31) + 5'000'000;
+       s.OnX11(32, 37);
+     },
+     "before the set was handed", false},
     {"an onset before the set was handed over",
      [](Scene& s) { s.set().onset_handed_ns = At(31) + 1000; }, "before the set was handed", false},
 };
