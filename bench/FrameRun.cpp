@@ -419,17 +419,31 @@ long Truth::After(std::int64_t mono_ns) const {
 
 double Truth::PeriodBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
   std::vector<std::int64_t> moments;
-  const Refresh *first = nullptr, *last = nullptr;
+  std::vector<const Refresh*> counted;
   for (const Refresh& r : refreshes) {
     if (!r.client || r.arrival < from_mono_ns || r.arrival > to_mono_ns) continue;
     moments.push_back(r.ns);
-    if (!first) first = &r;
-    last = &r;
+    counted.push_back(&r);
   }
   if (!x11) return PeriodOf(moments);
-  // X11's Present counts the refreshes itself: the time over the count.
-  if (moments.size() < 10) return 0;
-  return (last->ns - first->ns) / 1e6 / static_cast<double>(last->number - first->number);
+  // X11's Present counts the refreshes itself: the slope of the times over the count, fitted
+  // through all of them, so that one tick the server dated late (on a busy machine) barely
+  // moves it.
+  if (counted.size() < 10) return 0;
+  double mean_x = 0, mean_y = 0;
+  for (const Refresh* r : counted) {
+    mean_x += static_cast<double>(r->number - counted[0]->number);
+    mean_y += static_cast<double>(r->ns - counted[0]->ns);
+  }
+  mean_x /= static_cast<double>(counted.size());
+  mean_y /= static_cast<double>(counted.size());
+  double sxx = 0, sxy = 0;
+  for (const Refresh* r : counted) {
+    const double x = static_cast<double>(r->number - counted[0]->number) - mean_x;
+    sxx += x * x;
+    sxy += x * (static_cast<double>(r->ns - counted[0]->ns) - mean_y);
+  }
+  return sxx > 0 ? sxy / sxx / 1e6 : 0;
 }
 
 Truth Truth::WithReports(const std::vector<News>& news) const {
