@@ -243,15 +243,70 @@ struct FrameJudge {
   }
 
   Verdict Judge(const timing::ExposureRecord& r, const timing::ExposureRecord* before) {
-    std::ostringstream why;
-    if (!r.in_frames) return FaultOf("measured by the timer, not in refreshes");
+    if (!r.in_frames) {
+      // The frame clock leaves the refreshes while they are not in step, and learns them
+      // again after: right where the display was unsteady in the run so far.
+      const std::string why = "measured by the timer, not in refreshes (" +
+                              std::string(timing::Describe(r.clock)) + ")";
+      const bool left =
+          r.clock == timing::ClockReason::kUnsteady || r.clock == timing::ClockReason::kLearning;
+      const std::string unsteady =
+          left ? Unsteady(views.records.front().onset_handed_ns - 2'000'000'000, r.offset_handed_ns)
+               : std::string();
+      return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
+    }
     if (!r.ended) return FaultOf("never ended");
     if (r.discarded) return FaultOf("discarded by the display system");
     const long on = t.Of({r.onset_ns, r.onset_seq}), off = t.Of({r.offset_ns, r.offset_seq});
     if (on < 0 || off < 0) return FaultOf("onset or offset at no refresh the display presented");
     Verdict v = Checked(r, before, on, off);
     v.on_view_ms = OnViewMs(r, on, off);
+    // A display off its own pace about the set (a late repaint, a pace that changed) is
+    // recorded, not blamed: the program's part cannot be told from it there. A paint of the
+    // program's that stalled is its own wherever.
+    if (v.kind == Verdict::Fault && v.why.find("a paint stalled") == std::string::npos) {
+      const std::int64_t before_ns = static_cast<std::int64_t>(2 * period * 1e6);
+      const std::string unsteady =
+          Unsteady(r.onset_handed_ns - before_ns, r.offset_handed_ns + before_ns);
+      if (!unsteady.empty()) return Held(unsteady, v.why, v.on_view_ms);
+    }
     return v;
+  }
+
+  static Verdict Held(const std::string& unsteady, const std::string& why, double on_view = -1) {
+    Verdict v;
+    v.kind = Verdict::Late;
+    v.why = "the display was unsteady (" + unsteady + "): " + why;
+    v.on_view_ms = on_view;
+    return v;
+  }
+
+  // Whether the display kept its pace between two monotonic moments, as the independent
+  // client saw it: every repaint a whole number of periods after the one before (within a
+  // quarter), and its pace then within 0.5 % of the run's. Why not, or nothing.
+  std::string Unsteady(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
+    std::ostringstream why;
+    const Truth::Refresh* last = nullptr;
+    for (const Truth::Refresh& refresh : t.refreshes) {
+      if (!refresh.client || refresh.arrival < from_mono_ns) continue;
+      if (refresh.arrival > to_mono_ns) break;
+      if (last) {
+        const double gap = (refresh.ns - last->ns) / 1e6;
+        const double whole = std::max(1.0, std::round(gap / period));
+        if (std::fabs(gap - whole * period) > 0.25 * period) {
+          why << "a repaint " << Ms(gap) << " ms after the one before, at a period of "
+              << Ms(period) << " ms";
+          return why.str();
+        }
+      }
+      last = &refresh;
+    }
+    const double local = t.PeriodBetween(from_mono_ns - 1'000'000'000, to_mono_ns);
+    if (local > 0 && std::fabs(local / period - 1) > 0.005) {
+      why << "its pace then " << Ms(local) << " ms, " << Ms(period) << " ms over the run";
+      return why.str();
+    }
+    return {};
   }
 
   // As presented: from the refresh that showed the set to the one that showed its blank

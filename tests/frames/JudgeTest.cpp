@@ -135,6 +135,27 @@ const Case kCases[] = {
        s.set().missed = 0;
      },
      "the display presented 7", false},
+    {"a record untrue where the display repainted off its pace about the set",
+     [](Scene& s) {
+       s.truth.refreshes[29].ns += 8'000'000;  // half a period late, a compositor held up
+       s.BlankOn(38);
+       s.set().frames = 6;
+       s.set().missed = 0;
+     },
+     nullptr, true},
+    {"measured by the timer after the display fell out of step",
+     [](Scene& s) {
+       s.truth.refreshes[29].ns += 8'000'000;
+       s.set().in_frames = false;
+       s.set().clock = timing::ClockReason::kUnsteady;
+     },
+     nullptr, true},
+    {"measured by the timer on a display in step",
+     [](Scene& s) {
+       s.set().in_frames = false;
+       s.set().clock = timing::ClockReason::kUnsteady;
+     },
+     "measured by the timer", false},
     {"a count planned wrong",
      [](Scene& s) {
        s.set().planned = 7;
