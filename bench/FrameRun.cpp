@@ -378,6 +378,16 @@ struct FrameJudge {
       if (!ShownBy(t, *shown, r.onset_handed_ns, on)) {
         why << "onset dated " << onset.number - NumberAt(shown->next)
             << " refreshes after the first that followed the words on the screen";
+        // The words on the window before the program read the clock after handing them
+        // over: the machine held it back there, and its question of where the count stood
+        // came late too.
+        if (shown->arrival < r.onset_handed_ns && onset.number > NumberAt(shown->next)) {
+          Verdict v;
+          v.kind = Verdict::Late;
+          v.why = why.str() + ", the program held back after its paint (the words were seen " +
+                  Ms((r.onset_handed_ns - shown->arrival) / 1e6) + " ms before it read the clock)";
+          return v;
+        }
         return FaultOf(why.str());
       }
     }
@@ -403,8 +413,10 @@ struct FrameJudge {
       return FaultOf(why.str());
     }
     if (frames == r.planned) {
+      // Half a refresh, and the 0.5 % the period learnt may be off (a view time half-way
+      // between two counts goes either way within it).
       const auto off_by_half = [&](double p) {
-        return std::fabs(frames * p - r.view_ms) > p * 0.51;
+        return std::fabs(frames * p - r.view_ms) > p * 0.51 + 0.005 * r.view_ms;
       };
       if (fresh && off_by_half(period) && off_by_half(then)) {
         why << "on view " << frames << " refreshes, more than half a refresh from the view time";

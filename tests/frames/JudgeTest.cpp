@@ -184,6 +184,19 @@ const Case kCases[] = {
        s.OnX11(31, 38);
      },
      "onset dated 1 refreshes after", false},
+    {"an onset on X11 dated a refresh late, the program held back after its paint",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(31) + 3'000'000;  // the clock read 3.3 ms after the words
+       s.set().onset_ns = At(32);
+       s.set().offset_ns = At(38);
+       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+       s.views.news.clear();
+       for (long n = 32; n <= 37; ++n) s.Hear(n);
+       s.Hear(38, timing::Shown::Blank);
+       s.OnX11(31, 38);
+       s.truth.changes[0].arrival = At(30) + 16'000'000;
+     },
+     nullptr, true},
     {"an onset on X11 taken by the server as a refresh came, dated the next",
      [](Scene& s) {
        // Xwayland: the words handed over 4 ms before refresh 31, taken by the server as
