@@ -273,6 +273,17 @@ struct FrameJudge {
     return v;
   }
 
+  // A change on the window before the program read the clock after handing it over: the
+  // machine held the program back there, and its question of where the count stood came
+  // late too.
+  static Verdict HeldBack(const std::string& why, std::int64_t seen_before_ns) {
+    Verdict v;
+    v.kind = Verdict::Late;
+    v.why = why + ", the program held back after its paint (the change was seen " +
+            Ms(seen_before_ns / 1e6) + " ms before it read the clock)";
+    return v;
+  }
+
   static Verdict Held(const std::string& unsteady, const std::string& why, double on_view = -1) {
     Verdict v;
     v.kind = Verdict::Late;
@@ -287,6 +298,7 @@ struct FrameJudge {
   std::string Unsteady(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
     std::ostringstream why;
     const Truth::Refresh* last = nullptr;
+    double n = 0, sum = 0, squares = 0;  // of each interval over its whole periods
     for (const Truth::Refresh& refresh : t.refreshes) {
       if (!refresh.client || refresh.arrival < from_mono_ns) continue;
       if (refresh.arrival > to_mono_ns) break;
@@ -298,8 +310,18 @@ struct FrameJudge {
               << Ms(period) << " ms";
           return why.str();
         }
+        n += 1;
+        sum += gap / whole;
+        squares += (gap / whole) * (gap / whole);
       }
       last = &refresh;
+    }
+    // Repaints that wander by more than 5 % of a period tell no period to 0.5 % over a
+    // few views.
+    const double spread = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0;
+    if (spread > 0.05 * period) {
+      why << "its repaints " << Ms(spread) << " ms apart from their pace";
+      return why.str();
     }
     const double local = t.PeriodBetween(from_mono_ns - 1'000'000'000, to_mono_ns);
     if (local > 0 && std::fabs(local / period - 1) > 0.005) {
@@ -382,11 +404,7 @@ struct FrameJudge {
         // over: the machine held it back there, and its question of where the count stood
         // came late too.
         if (shown->arrival < r.onset_handed_ns && onset.number > NumberAt(shown->next)) {
-          Verdict v;
-          v.kind = Verdict::Late;
-          v.why = why.str() + ", the program held back after its paint (the words were seen " +
-                  Ms((r.onset_handed_ns - shown->arrival) / 1e6) + " ms before it read the clock)";
-          return v;
+          return HeldBack(why.str(), r.onset_handed_ns - shown->arrival);
         }
         return FaultOf(why.str());
       }
@@ -405,6 +423,9 @@ struct FrameJudge {
       if (!ShownBy(t, *blank, r.offset_handed_ns, off)) {
         why << "offset dated " << offset.number - NumberAt(blank->next)
             << " refreshes after the first that followed the blank on the screen";
+        if (blank->arrival < r.offset_handed_ns && offset.number > NumberAt(blank->next)) {
+          return HeldBack(why.str(), r.offset_handed_ns - blank->arrival);
+        }
         return FaultOf(why.str());
       }
     }

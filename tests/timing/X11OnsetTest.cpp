@@ -64,7 +64,9 @@ class TickLog {
   }
   bool Running() const { return reader_.joinable(); }
 
-  // The line through the ticks logged: when tick `msc` came.
+  // When tick `msc` came: the line through the ticks logged, laid along their earliest.
+  // Xvfb dates a tick when its timer runs, which a busy machine delays but never brings
+  // early, so the earliest dates are the ticks' own.
   double When(std::uint64_t msc) const {
     std::lock_guard<std::mutex> hold(lock_);
     double n = 0, mx = 0, my = 0, sxx = 0, sxy = 0;
@@ -78,7 +80,13 @@ class TickLog {
       sxx += dx * (x - mx);
       sxy += dx * (y - my);
     }
-    return static_cast<double>(t0) + my + sxy / sxx * (static_cast<double>(msc - m0) - mx);
+    const auto line = [&](std::uint64_t m) {
+      return static_cast<double>(t0) + my + sxy / sxx * (static_cast<double>(m - m0) - mx);
+    };
+    double earliest = 0;
+    for (const auto& [m, t] : ticks_)
+      earliest = std::min(earliest, static_cast<double>(t) - line(m));
+    return line(msc) + earliest;
   }
   std::size_t Size() const {
     std::lock_guard<std::mutex> hold(lock_);
