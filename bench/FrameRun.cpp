@@ -328,6 +328,13 @@ struct FrameJudge {
       why << "its pace then " << Ms(local) << " ms, " << Ms(period) << " ms over the run";
       return why.str();
     }
+    // The program learns the period over the window's life: a pace that moved over the
+    // ten seconds before leaves it behind, as no display that really refreshes does.
+    const double earlier = t.PeriodBetween(from_mono_ns - 10'000'000'000, from_mono_ns);
+    if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.0025) {
+      why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
+      return why.str();
+    }
     return {};
   }
 
