@@ -302,6 +302,11 @@ struct FrameJudge {
     for (const Truth::Refresh& refresh : t.refreshes) {
       if (!refresh.client || refresh.arrival < from_mono_ns) continue;
       if (refresh.arrival > to_mono_ns) break;
+      const double news_late = (refresh.arrival - refresh.ns - t.mono_minus_display_ns) / 1e6;
+      if (news_late > 0.25 * period) {
+        why << "the news of a refresh came " << Ms(news_late) << " ms after it";
+        return why.str();
+      }
       if (last) {
         const double gap = (refresh.ns - last->ns) / 1e6;
         const double whole = std::max(1.0, std::round(gap / period));
@@ -359,14 +364,14 @@ struct FrameJudge {
                   long off) {
     std::ostringstream why;
     const Truth::Refresh &onset = t.refreshes[on], &offset = t.refreshes[off];
-    // The period learnt against the display's about then or over the run: a headless
+    // The period learnt against the display's about then, over the run or over the log: a headless
     // compositor's pace drifts a little over a run, and the program learns it over the
     // window's life (X11's Present keeps one clock, best timed over the run).
     const double local =
         t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, r.offset_handed_ns);
     const double then = local > 0 ? local : period;
     const auto near = [&](double display) { return std::fabs(r.period_ms / display - 1) <= 0.005; };
-    if (!near(then) && !near(period)) {
+    if (!near(then) && !near(period) && !near(t.period_ms)) {
       why << "planned with a period of " << Ms(r.period_ms) << " ms; the display's is " << Ms(then)
           << " ms";
       return FaultOf(why.str());
@@ -375,7 +380,10 @@ struct FrameJudge {
     if (fresh) {
       // Due at the display's pace over the run or about then (a half-way count may go
       // either way as a headless compositor's pace drifts).
-      if (!CountIsDue(r.planned, r.view_ms, period) && !CountIsDue(r.planned, r.view_ms, then)) {
+      // Due at the period the program learnt, too, where that is within the 0.5 % above:
+      // at 1400 ms the 0.5 % is a quarter of a refresh.
+      if (!CountIsDue(r.planned, r.view_ms, period) && !CountIsDue(r.planned, r.view_ms, then) &&
+          !CountIsDue(r.planned, r.view_ms, r.period_ms)) {
         why << "planned " << r.planned << " refreshes; " << r.view_ms / period
             << " of the display's are due";
         return FaultOf(why.str());
