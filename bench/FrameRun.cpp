@@ -334,9 +334,10 @@ struct FrameJudge {
       return why.str();
     }
     // The program learns the period over the window's life: a pace that moved over the
-    // ten seconds before leaves it behind, as no display that really refreshes does.
+    // ten seconds before by more than 0.1 % leaves it behind, as no display that really
+    // refreshes does.
     const double earlier = t.PeriodBetween(from_mono_ns - 10'000'000'000, from_mono_ns);
-    if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.0025) {
+    if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
       why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
       return why.str();
     }
@@ -379,11 +380,16 @@ struct FrameJudge {
     const bool fresh = !before || !before->replaced;
     if (fresh) {
       // Due at the display's pace over the run or about then (a half-way count may go
-      // either way as a headless compositor's pace drifts).
-      // Due at the period the program learnt, too, where that is within the 0.5 % above:
-      // at 1400 ms the 0.5 % is a quarter of a refresh.
+      // either way as a headless compositor's pace drifts), or at the period the program
+      // learnt, which is within 0.5 % of it (at 1400 ms, a quarter of a refresh), or kept
+      // from the sets before by the program's hysteresis (0.03 refresh past half-way).
+      const double own = r.view_ms / r.period_ms;
+      const auto previous = counts.find(r.view_ms);
+      const bool kept = previous != counts.end() && previous->second == r.planned &&
+                        (std::fabs(own - (r.planned - 0.5)) < 0.035 ||
+                         std::fabs(own - (r.planned + 0.5)) < 0.035);
       if (!CountIsDue(r.planned, r.view_ms, period) && !CountIsDue(r.planned, r.view_ms, then) &&
-          !CountIsDue(r.planned, r.view_ms, r.period_ms)) {
+          !CountIsDue(r.planned, r.view_ms, r.period_ms) && !kept) {
         why << "planned " << r.planned << " refreshes; " << r.view_ms / period
             << " of the display's are due";
         return FaultOf(why.str());
