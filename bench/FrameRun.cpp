@@ -222,6 +222,58 @@ bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, lon
          (refresh == next - 1 && near(next - 1));
 }
 
+// Whether the display kept its pace between two monotonic moments, as the independent
+// client saw it: every repaint a whole number of periods after the one before (within a
+// quarter), and its pace then within 0.5 % of the run's. Why not, or nothing.
+std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
+                     std::int64_t to_mono_ns) {
+  std::ostringstream why;
+  const Truth::Refresh* last = nullptr;
+  double n = 0, sum = 0, squares = 0;  // of each interval over its whole periods
+  for (const Truth::Refresh& refresh : t.refreshes) {
+    if (!refresh.client || refresh.arrival < from_mono_ns) continue;
+    if (refresh.arrival > to_mono_ns) break;
+    const double news_late = (refresh.arrival - refresh.ns - t.mono_minus_display_ns) / 1e6;
+    if (news_late > 0.25 * period) {
+      why << "the news of a refresh came " << Ms(news_late) << " ms after it";
+      return why.str();
+    }
+    if (last) {
+      const double gap = (refresh.ns - last->ns) / 1e6;
+      const double whole = std::max(1.0, std::round(gap / period));
+      if (std::fabs(gap - whole * period) > 0.25 * period) {
+        why << "a repaint " << Ms(gap) << " ms after the one before, at a period of " << Ms(period)
+            << " ms";
+        return why.str();
+      }
+      n += 1;
+      sum += gap / whole;
+      squares += (gap / whole) * (gap / whole);
+    }
+    last = &refresh;
+  }
+  // Repaints that wander by more than 5 % of a period tell no period to 0.5 % over a
+  // few views.
+  const double spread = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0;
+  if (spread > 0.05 * period) {
+    why << "its repaints " << Ms(spread) << " ms apart from their pace";
+    return why.str();
+  }
+  const double local = t.PeriodBetween(from_mono_ns - 1'000'000'000, to_mono_ns);
+  if (local > 0 && std::fabs(local / period - 1) > 0.005) {
+    why << "its pace then " << Ms(local) << " ms, " << Ms(period) << " ms over the run";
+    return why.str();
+  }
+  // The program learns the period over the window's life: a pace that moved over the
+  // ten seconds before by more than 0.1 % leaves it behind, as no display that really
+  // refreshes does.
+  const double earlier = t.PeriodBetween(from_mono_ns - 10'000'000'000, from_mono_ns);
+  if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
+    why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
+    return why.str();
+  }
+  return {};
+}
 struct FrameJudge {
   const Truth& t;  // with the program's reports
   const FrameViews& views;
@@ -251,7 +303,8 @@ struct FrameJudge {
       const bool left =
           r.clock == timing::ClockReason::kUnsteady || r.clock == timing::ClockReason::kLearning;
       const std::string unsteady =
-          left ? Unsteady(views.records.front().onset_handed_ns - 2'000'000'000, r.offset_handed_ns)
+          left ? Unsteady(t, period, views.records.front().onset_handed_ns - 2'000'000'000,
+                          r.offset_handed_ns)
                : std::string();
       return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
     }
@@ -267,7 +320,7 @@ struct FrameJudge {
     if (v.kind == Verdict::Fault && v.why.find("a paint stalled") == std::string::npos) {
       const std::int64_t before_ns = static_cast<std::int64_t>(2 * period * 1e6);
       const std::string unsteady =
-          Unsteady(r.onset_handed_ns - before_ns, r.offset_handed_ns + before_ns);
+          Unsteady(t, period, r.onset_handed_ns - before_ns, r.offset_handed_ns + before_ns);
       if (!unsteady.empty()) return Held(unsteady, v.why, v.on_view_ms);
     }
     return v;
@@ -290,58 +343,6 @@ struct FrameJudge {
     v.why = "the display was unsteady (" + unsteady + "): " + why;
     v.on_view_ms = on_view;
     return v;
-  }
-
-  // Whether the display kept its pace between two monotonic moments, as the independent
-  // client saw it: every repaint a whole number of periods after the one before (within a
-  // quarter), and its pace then within 0.5 % of the run's. Why not, or nothing.
-  std::string Unsteady(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
-    std::ostringstream why;
-    const Truth::Refresh* last = nullptr;
-    double n = 0, sum = 0, squares = 0;  // of each interval over its whole periods
-    for (const Truth::Refresh& refresh : t.refreshes) {
-      if (!refresh.client || refresh.arrival < from_mono_ns) continue;
-      if (refresh.arrival > to_mono_ns) break;
-      const double news_late = (refresh.arrival - refresh.ns - t.mono_minus_display_ns) / 1e6;
-      if (news_late > 0.25 * period) {
-        why << "the news of a refresh came " << Ms(news_late) << " ms after it";
-        return why.str();
-      }
-      if (last) {
-        const double gap = (refresh.ns - last->ns) / 1e6;
-        const double whole = std::max(1.0, std::round(gap / period));
-        if (std::fabs(gap - whole * period) > 0.25 * period) {
-          why << "a repaint " << Ms(gap) << " ms after the one before, at a period of "
-              << Ms(period) << " ms";
-          return why.str();
-        }
-        n += 1;
-        sum += gap / whole;
-        squares += (gap / whole) * (gap / whole);
-      }
-      last = &refresh;
-    }
-    // Repaints that wander by more than 5 % of a period tell no period to 0.5 % over a
-    // few views.
-    const double spread = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0;
-    if (spread > 0.05 * period) {
-      why << "its repaints " << Ms(spread) << " ms apart from their pace";
-      return why.str();
-    }
-    const double local = t.PeriodBetween(from_mono_ns - 1'000'000'000, to_mono_ns);
-    if (local > 0 && std::fabs(local / period - 1) > 0.005) {
-      why << "its pace then " << Ms(local) << " ms, " << Ms(period) << " ms over the run";
-      return why.str();
-    }
-    // The program learns the period over the window's life: a pace that moved over the
-    // ten seconds before by more than 0.1 % leaves it behind, as no display that really
-    // refreshes does.
-    const double earlier = t.PeriodBetween(from_mono_ns - 10'000'000'000, from_mono_ns);
-    if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
-      why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
-      return why.str();
-    }
-    return {};
   }
 
   // As presented: from the refresh that showed the set to the one that showed its blank
@@ -372,7 +373,9 @@ struct FrameJudge {
         t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, r.offset_handed_ns);
     const double then = local > 0 ? local : period;
     const auto near = [&](double display) { return std::fabs(r.period_ms / display - 1) <= 0.005; };
-    if (!near(then) && !near(period) && !near(t.period_ms)) {
+    // or over the window's life until then, which is what the program learnt it from.
+    const double life = t.PeriodBetween(INT64_MIN, r.offset_handed_ns);
+    if (!near(then) && !near(period) && !near(t.period_ms) && !(life > 0 && near(life))) {
       why << "planned with a period of " << Ms(r.period_ms) << " ms; the display's is " << Ms(then)
           << " ms";
       return FaultOf(why.str());
@@ -790,6 +793,13 @@ double RunPeriod(const FrameViews& views, const Truth& t) {
 }
 
 }  // namespace
+
+std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
+                            std::int64_t to_mono_ns) {
+  const double period = truth.PeriodBetween(from_mono_ns, to_mono_ns);
+  if (period <= 0) return "too few refreshes to know their pace";
+  return Unsteady(truth, period, from_mono_ns, to_mono_ns);
+}
 
 FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth) {
   FrameCheck check;

@@ -123,6 +123,10 @@ struct FrameCheck {
 
 // Sets counted in refreshes.
 FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth);
+// Why the display did not keep its pace between two monotonic moments, as the independent
+// client saw it (a repaint off the period, repaints that wander, news of a refresh late, a
+// pace that moved), or nothing where it did.
+std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns, std::int64_t to_mono_ns);
 // Sets measured by the view timer.
 FrameCheck CheckTimerViews(const FrameViews& views, const Truth& truth);
 void Add(FrameCheck& to, const FrameCheck& from);

@@ -26,6 +26,12 @@ namespace {
 using vcl::test::RunEventsFor;
 using vcl::test::WaitUntil;
 
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 struct ViewRun {
   std::uint32_t view_ms;
   int sets;
@@ -41,8 +47,16 @@ struct FrameClock : OnDisplay {
       GTEST_SKIP() << Display() << " dates no refresh for a client of its own: "
                    << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
     }
-    ASSERT_TRUE(bench::WaitForFrameClock(*form, 5000))
-        << "the frame clock learnt no period from " << Display();
+    const std::int64_t from = SteadyNs();
+    if (bench::WaitForFrameClock(*form, 5000)) return;
+    // Right where the display itself kept no pace (a busy machine holds a headless
+    // compositor back): recorded, not blamed.
+    const std::string unsteady = bench::DisplayUnsteady(log->Read(), from, SteadyNs());
+    if (!unsteady.empty()) {
+      GTEST_SKIP() << "the frame clock waited for " << Display()
+                   << ", which kept no pace: " << unsteady;
+    }
+    FAIL() << "the frame clock learnt no period from " << Display();
   }
 };
 
