@@ -78,10 +78,14 @@ ExposureClock::time_point TExposure::HandOverNow() {
   return handed_over;
 }
 
+// The frame clock hears of the hand-over as soon as the pixels are handed over, before the
+// wait: on X11 its question of when they show then follows them on the window's connection.
 ExposureClock::time_point TExposure::HandOverAs(Shown what) {
   frames_->BeforeHandOver(what);
-  const ExposureClock::time_point handed_over = HandOverNow();
+  hand_over_->Paint();
+  const ExposureClock::time_point handed_over = hand_over_->Now();
   frames_->AfterHandOver(what, handed_over);
+  hand_over_->WaitForWindowSystem();
   return handed_over;
 }
 

@@ -35,7 +35,9 @@ class FrameSource {
   };
 
   virtual ~FrameSource() = default;
-  // Around each hand-over of the window's pixels whose news is wanted.
+  // Around each hand-over of the window's pixels whose news is wanted: before the paint,
+  // and as soon as it has handed them over, before the wait for the window system to take
+  // them (a question sent then on the window's connection is answered in order after them).
   virtual void BeforeHandOver(Shown what) = 0;
   virtual void AfterHandOver(Shown what) = 0;
   // A refresh is reported only for a hand-over that paints (a frame must be painted too).

@@ -23,6 +23,12 @@ namespace {
 // Questions asked and not answered: a server that stops answering does not make them pile up.
 constexpr std::size_t kMostAsked = 64;
 
+// The application's connection to the X server: the one the window's pixels go on.
+xcb_connection_t* ApplicationConnection() {
+  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -31,7 +37,11 @@ std::int64_t NowNs() {
 
 // Pixels an X client puts on a window go to the screen as the server takes them, so a
 // hand-over first shows at the first tick of the refresh count after it is taken. Each
-// hand-over asks where the count stands, then for the news of that tick. Where the server's
+// hand-over asks where the count stands, then for the news of that tick. The question goes
+// on the window's own connection, right behind the pixels, so that the server answers it the
+// moment it has taken them: one sent on another connection, or once the server has said it
+// has read them, is answered when it gets to it, and a server busy for a few milliseconds
+// (Xwayland, with a large paint) may have passed a tick by then. Where the server's
 // Present keeps a clock of its own, its answer is the nearest tick (TickGrid): one still to
 // come is asked for itself, and since the server then tells of it at once, its news is
 // held back until the tick comes, dated by the line of the ticks before.
@@ -57,6 +67,7 @@ class X11Frames : public FrameSource {
     Refresh refresh;
   };
   bool Watch();
+  xcb_connection_t* WindowConnection() const;
   void Ask(Shown what, bool where, std::uint64_t target, bool ahead = false);
   void ReadEvents();
   void Complete(const xcb_present_complete_notify_event_t& event);
@@ -66,7 +77,8 @@ class X11Frames : public FrameSource {
   QWidget* window_;
   Sink& sink_;
   xcb_connection_t* connection_ = nullptr;
-  std::uint8_t present_ = 0;  // the extension's major opcode
+  xcb_connection_t* window_connection_ = nullptr;  // the application's, where the pixels go
+  std::uint8_t present_ = 0;                       // the extension's major opcode
   xcb_window_t watched_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::uint32_t serial_ = 0;
@@ -89,6 +101,7 @@ bool X11Frames::Connect() {
       xcb_get_extension_data(connection_, &xcb_present_id);
   if (!extension || !extension->present) return false;
   present_ = extension->major_opcode;
+  window_connection_ = WindowConnection();
   xcb_present_query_version_reply_t* version = xcb_present_query_version_reply(
       connection_, xcb_present_query_version(connection_, 1, 0), nullptr);
   if (!version) return false;
@@ -101,6 +114,16 @@ bool X11Frames::Connect() {
   due_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&due_, &QTimer::timeout, &due_, [this] { TellHeld(); });
   return true;
+}
+
+// Where the questions that must follow the pixels go: the application's connection, or
+// this source's own where there is none.
+xcb_connection_t* X11Frames::WindowConnection() const {
+  xcb_connection_t* application = ApplicationConnection();
+  if (!application) return connection_;
+  const xcb_query_extension_reply_t* extension =
+      xcb_get_extension_data(application, &xcb_present_id);
+  return extension && extension->present ? application : connection_;
 }
 
 X11Frames::~X11Frames() {
@@ -121,6 +144,7 @@ bool X11Frames::Watch() {
   std::free(capabilities);
   xcb_present_select_input(connection_, xcb_generate_id(connection_), window,
                            XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+  xcb_flush(connection_);  // before a question on the other connection is answered
   watched_ = window;
   grid_ = TickGrid{};
   told_ = 0;
@@ -138,8 +162,11 @@ void X11Frames::AfterHandOver(Shown what) {
 void X11Frames::Ask(Shown what, bool where, std::uint64_t target, bool ahead) {
   asked_[++serial_] = {what, where, ahead};
   if (asked_.size() > kMostAsked) asked_.erase(asked_.begin());
-  xcb_present_notify_msc(connection_, watched_, serial_, target, 0, 0);
-  xcb_flush(connection_);
+  // The answer comes to this connection, which asked for the window's Present events,
+  // whichever connection asked the question.
+  xcb_connection_t* asking = where ? window_connection_ : connection_;
+  xcb_present_notify_msc(asking, watched_, serial_, target, 0, 0);
+  xcb_flush(asking);
 }
 
 void X11Frames::ReadEvents() {
@@ -215,8 +242,7 @@ std::unique_ptr<FrameSource> MakeX11Frames(QWidget* window, FrameSource::Sink& s
 }
 
 void RoundTripX11() {
-  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = ApplicationConnection();
   if (!connection) return;
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }

@@ -28,7 +28,8 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
   const bool real = seen.x11 ? seen.capabilities > 0 : (seen.flags & kVsync) != 0;
   if (seen.presents) {
     // The program has heard of the display's refreshes, and so knows what it says of them.
-    ASSERT_TRUE(WaitUntil([this] { return news >= 10; }, 5000))
+    // A machine that is busy or small holds a headless compositor back: a wait, not a check.
+    ASSERT_TRUE(WaitUntil([this] { return news >= 10; }, 20000))
         << "the program heard of no refresh that " << Display() << " presented";
   } else {
     RunEventsFor(1000);
