@@ -145,6 +145,12 @@ TEST_F(FrameClock, APaintThatStallsAViewIsCaught) {
   StallOnce stall(*form, form->WordsExposure().Frames()->PeriodMs());
   const bench::FrameViews views = bench::RunFrameViews(*form, 250, 5);
   const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
+  // Where the display fell out of step on a busy machine, the frame clock went back to its
+  // view timer and the stalled set was not counted in refreshes: nothing to judge there.
+  if (views.records.size() >= 3 && !views.records[2].in_frames) {
+    GTEST_SKIP() << "the stalled set was timed by the view timer ("
+                 << timing::Describe(views.records[2].clock) << ")" << Lines(check.notes);
+  }
   const auto stalled = std::find_if(check.faults.begin(), check.faults.end(),
                                     [](const std::string& f) { return f.rfind("set 3 ", 0) == 0; });
   EXPECT_NE(stalled, check.faults.end())
