@@ -28,9 +28,13 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
   const bool real = seen.x11 ? seen.capabilities > 0 : (seen.flags & kVsync) != 0;
   if (seen.presents) {
     // The program has heard of the display's refreshes, and so knows what it says of them.
-    // A machine that is busy or small holds a headless compositor back: a wait, not a check.
-    ASSERT_TRUE(WaitUntil([this] { return news >= 10; }, 20000))
-        << "the program heard of no refresh that " << Display() << " presented";
+    // A machine that is busy or small holds a headless compositor back: a wait, not a
+    // check, except where the refreshes are real. Where they are not, a program that heard
+    // too little keeps to its view timer all the same, which is what is checked below.
+    const bool heard = WaitUntil([this] { return news >= 10; }, 20000);
+    if (real) {
+      ASSERT_TRUE(heard) << "the program heard of no refresh that " << Display() << " presented";
+    }
   } else {
     RunEventsFor(1000);
   }
