@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -419,19 +420,7 @@ struct FrameJudge {
     }
     if (t.x11) {
       // What reached the window, in the server's order with its refreshes.
-      const Truth::Change* shown = ChangeAfter(t, true, r.onset_handed_ns);
-      if (!shown) return FaultOf("the set never reached the window, as the X server told");
-      if (!ShownBy(t, *shown, r.onset_handed_ns, on)) {
-        why << "onset dated " << onset.number - NumberAt(shown->next)
-            << " refreshes after the first that followed the words on the screen";
-        // The words on the window before the program read the clock after handing them
-        // over: the machine held it back there, and its question of where the count stood
-        // came late too.
-        if (shown->arrival < r.onset_handed_ns && onset.number > NumberAt(shown->next)) {
-          return HeldBack(why.str(), r.onset_handed_ns - shown->arrival);
-        }
-        return FaultOf(why.str());
-      }
+      if (auto v = AsReached(true, r.onset_handed_ns, on)) return *v;
     }
     const long frames = offset.number - onset.number;
     if (r.frames != frames || r.missed != std::max(0L, frames - r.planned)) {
@@ -442,16 +431,7 @@ struct FrameJudge {
     Verdict v;
     if (r.replaced) return v;  // the next set took its place: no blank to judge
     if (t.x11) {
-      const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
-      if (!blank) return FaultOf("the blank never reached the window, as the X server told");
-      if (!ShownBy(t, *blank, r.offset_handed_ns, off)) {
-        why << "offset dated " << offset.number - NumberAt(blank->next)
-            << " refreshes after the first that followed the blank on the screen";
-        if (blank->arrival < r.offset_handed_ns && offset.number > NumberAt(blank->next)) {
-          return HeldBack(why.str(), r.offset_handed_ns - blank->arrival);
-        }
-        return FaultOf(why.str());
-      }
+      if (auto v = AsReached(false, r.offset_handed_ns, off)) return *v;
     }
     if (frames < r.planned) {
       why << "the blank showed " << r.planned - frames << " refreshes early";
@@ -499,6 +479,29 @@ struct FrameJudge {
     v.kind = Verdict::Late;
     v.why = why.str();
     return v;
+  }
+
+  // On X11, whether refresh `at` is the one that first showed the words (or the blank)
+  // handed over at `handed_ns`, as the server told of the change: nothing where it is, else
+  // the verdict. A change on the window before the program read the clock after handing it
+  // over is the machine holding the program back there (its question of where the count
+  // stood came late too).
+  std::optional<Verdict> AsReached(bool words, std::int64_t handed_ns, long at) const {
+    const char* what = words ? "the words" : "the blank";
+    const Truth::Change* change = ChangeAfter(t, words, handed_ns);
+    if (!change) {
+      return FaultOf(std::string(words ? "the set" : "the blank") +
+                     " never reached the window, as the X server told");
+    }
+    if (ShownBy(t, *change, handed_ns, at)) return std::nullopt;
+    const long late = t.refreshes[at].number - NumberAt(change->next);
+    std::ostringstream why;
+    why << (words ? "onset" : "offset") << " dated " << late
+        << " refreshes after the first that followed " << what << " on the screen";
+    if (change->arrival < handed_ns && late > 0) {
+      return HeldBack(why.str(), handed_ns - change->arrival);
+    }
+    return FaultOf(why.str());
   }
 
   long NumberAt(std::size_t index) const {

@@ -76,6 +76,15 @@ struct Scene {
     truth.changes = {{true, static_cast<std::size_t>(words), set().onset_handed_ns + 300'000},
                      {false, static_cast<std::size_t>(blank), set().offset_handed_ns + 300'000}};
   }
+  // The set dated from refresh 32, a refresh later than planned, its blank on 38 as due.
+  void DatedFrom32() {
+    set().onset_ns = At(32);
+    set().offset_ns = At(38);
+    set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+    views.news.clear();
+    for (long n = 32; n <= 37; ++n) Hear(n);
+    Hear(38, timing::Shown::Blank);
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -175,24 +184,14 @@ const Case kCases[] = {
     {"an onset on X11 dated a refresh late",
      [](Scene& s) {
        s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
-       s.set().onset_ns = At(32);
-       s.set().offset_ns = At(38);
-       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
-       s.views.news.clear();
-       for (long n = 32; n <= 37; ++n) s.Hear(n);
-       s.Hear(38, timing::Shown::Blank);
+       s.DatedFrom32();
        s.OnX11(31, 38);
      },
      "onset dated 1 refreshes after", false},
     {"an onset on X11 dated a refresh late, the program held back after its paint",
      [](Scene& s) {
        s.set().onset_handed_ns = At(31) + 3'000'000;  // the clock read 3.3 ms after the words
-       s.set().onset_ns = At(32);
-       s.set().offset_ns = At(38);
-       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
-       s.views.news.clear();
-       for (long n = 32; n <= 37; ++n) s.Hear(n);
-       s.Hear(38, timing::Shown::Blank);
+       s.DatedFrom32();
        s.OnX11(31, 38);
        s.truth.changes[0].arrival = At(30) + 16'000'000;
      },
@@ -202,12 +201,7 @@ const Case kCases[] = {
        // Xwayland: the words handed over 4 ms before refresh 31, taken by the server as
        // it heard of the refresh and seen just after it, first in the server's order.
        s.set().onset_handed_ns = At(31) - 4'000'000;
-       s.set().onset_ns = At(32);
-       s.set().offset_ns = At(38);
-       s.set().offset_handed_ns = At(37) + kNewsNs + 200'000;
-       s.views.news.clear();
-       for (long n = 32; n <= 37; ++n) s.Hear(n);
-       s.Hear(38, timing::Shown::Blank);
+       s.DatedFrom32();
        s.OnX11(31, 38);
        s.truth.changes[0].arrival = At(31) + 300'000;
      },
