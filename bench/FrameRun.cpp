@@ -149,6 +149,8 @@ Truth ParseX11(std::istream& in) {
           {ust, static_cast<long>(msc - first), arrival, static_cast<std::uint64_t>(msc)});
     } else if (what == "capabilities") {
       words >> t.capabilities;
+    } else if (what == "lags") {
+      t.lags = true;
     } else if (what == "words" || what == "blank") {
       long long arrival = 0;
       if (words >> arrival) t.changes.push_back({what == "words", t.refreshes.size(), arrival});
@@ -422,7 +424,12 @@ struct FrameJudge {
       // What reached the window, in the server's order with its refreshes.
       if (auto v = AsReached(true, r.onset_handed_ns, on)) return *v;
     }
-    const long frames = offset.number - onset.number;
+    long frames = offset.number - onset.number;
+    // A repaint the compositor made late, with the next soon after (mutter does so), counts
+    // in the log for the refresh it was late for; the program counts it by its time. The
+    // count by the presented times is the display's too, and what the set was on view for.
+    const long by_times = std::lround((offset.ns - onset.ns) / 1e6 / then);
+    if (!t.x11 && r.frames != frames && r.frames == by_times) frames = by_times;
     if (r.frames != frames || r.missed != std::max(0L, frames - r.planned)) {
       why << "recorded " << r.frames << " refreshes on view (" << r.missed
           << " missed); the display presented " << frames;
@@ -799,6 +806,9 @@ double RunPeriod(const FrameViews& views, const Truth& t) {
 
 std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
                             std::int64_t to_mono_ns) {
+  // Such a server keeps no count for a window while nothing is asked of it, and tells a
+  // client of its own nothing of the program's window.
+  if (truth.lags) return "its count runs one ahead of the one it tells, and rests";
   const double period = truth.PeriodBetween(from_mono_ns, to_mono_ns);
   if (period <= 0) return "too few refreshes to know their pace";
   return Unsteady(truth, period, from_mono_ns, to_mono_ns);

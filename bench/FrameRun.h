@@ -51,6 +51,7 @@ struct Truth {
   bool x11 = false;
   bool presents = false;        // the display dated refreshes for the client
   int capabilities = -1;        // X11: what Present said the screen can do for a window
+  bool lags = false;            // X11: its count runs one ahead of the one it tells
   std::uint32_t flags = 0;      // Wayland: the flags of its presentations, ORed
   std::int64_t refresh_ns = 0;  // Wayland: the refresh field of the last presentation
   std::vector<Refresh> refreshes;

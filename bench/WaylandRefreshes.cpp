@@ -36,6 +36,10 @@ using Feedback = struct wp_presentation_feedback;
 namespace {
 
 constexpr int kSide = 16;  // the window's side, in pixels: small, so that it hides little
+// weston gives a window that others cover whole no frames and no presentations: there the
+// window is larger than any output, so that the program's window never covers all of it,
+// and only a corner of it changes, so that its repaints cost weston little.
+constexpr int kWestonWidth = 2048, kWestonHeight = 1536;
 constexpr int kBuffers = 3;
 
 std::int64_t Now(clockid_t clock) {
@@ -65,6 +69,7 @@ struct Client {
   xdg_surface* shell_surface = nullptr;
   xdg_toplevel* toplevel = nullptr;
   Buffer buffers[kBuffers];
+  int width = kSide, height = kSide;
   bool configured = false;
   bool frame_due = false;  // the compositor asked for a frame, or none was committed yet
   std::uint32_t shade = 0;
@@ -156,6 +161,9 @@ const wl_registry_listener kRegistryListener = {
       } else if (is(xdg_wm_base_interface)) {
         c->shell =
             static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+      } else if (std::strncmp(interface, "weston_", 7) == 0) {
+        c->width = kWestonWidth;
+        c->height = kWestonHeight;
       } else if (is(wp_presentation_interface)) {
         c->presentation = static_cast<wp_presentation*>(
             wl_registry_bind(registry, name, &wp_presentation_interface, 1));
@@ -165,7 +173,7 @@ const wl_registry_listener kRegistryListener = {
 };
 
 void MakeBuffers(Client& c) {
-  const int stride = kSide * 4, size = stride * kSide;
+  const int stride = c.width * 4, size = stride * c.height;
   const int fd = memfd_create("wayland_refreshes", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, size * kBuffers) < 0) Fail("no shared memory");
   void* memory = mmap(nullptr, size * kBuffers, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -173,8 +181,8 @@ void MakeBuffers(Client& c) {
   wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, size * kBuffers);
   for (int i = 0; i < kBuffers; ++i) {
     Buffer& b = c.buffers[i];
-    b.buffer =
-        wl_shm_pool_create_buffer(pool, i * size, kSide, kSide, stride, WL_SHM_FORMAT_XRGB8888);
+    b.buffer = wl_shm_pool_create_buffer(pool, i * size, c.width, c.height, stride,
+                                         WL_SHM_FORMAT_XRGB8888);
     b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(memory) + i * size);
     wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
   }
@@ -190,7 +198,9 @@ bool CommitFrame(Client& c) {
   }
   if (!free_buffer) return false;  // all held by the compositor: wait for one
   c.shade = (c.shade + 0x101010) & 0xffffff;
-  for (int i = 0; i < kSide * kSide; ++i) free_buffer->pixels[i] = c.shade;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) free_buffer->pixels[y * c.width + x] = c.shade;
+  }
   free_buffer->busy = true;
   wl_surface_attach(c.surface, free_buffer->buffer, 0, 0);
   wl_surface_damage(c.surface, 0, 0, kSide, kSide);

@@ -9,6 +9,8 @@
 //
 // One line per event, as it comes, until SIGTERM or SIGINT:
 //   capabilities N             what Present says its screen can do for the window
+//   lags                       the server is Xwayland 24, whose count runs one ahead of the
+//                              one it tells, and rests while nothing is asked of a window
 //   tick MSC UST_NS ARRIVAL_NS the refresh counted MSC came at UST_NS (the server's clock);
 //                              ARRIVAL_NS is when the news came, on the monotonic clock
 //   words ARRIVAL_NS           the rectangle shows other words (any pixel not blank)
@@ -80,8 +82,21 @@ class Logger {
                         XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
       Read();
     }
+    SayIfCountsLag();
     Ask(0);  // where the count stands now: the refreshes after it are asked for then
     xcb_flush(c_);
+  }
+
+  // Xwayland 24 keeps a window's refresh count only while something is asked of it, and
+  // tells each count one behind the one it answers for (the program takes no clock from
+  // it). Logged as "lags".
+  void SayIfCountsLag() {
+    if (xcb_get_setup(c_)->release_number < 12'400'000) return;
+    static constexpr char kName[] = "XWAYLAND";
+    xcb_query_extension_reply_t* reply =
+        xcb_query_extension_reply(c_, xcb_query_extension(c_, sizeof kName - 1, kName), nullptr);
+    if (reply && reply->present) std::printf("lags\n");
+    std::free(reply);
   }
 
   void Drain() {

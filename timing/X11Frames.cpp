@@ -23,6 +23,19 @@ namespace {
 // Questions asked and not answered: a server that stops answering does not make them pile up.
 constexpr std::size_t kMostAsked = 64;
 
+// Xwayland 24 keeps a window's refresh count only while something is asked of it, and
+// tells each count one behind the one it answers for: asked for the refresh after the one
+// it told, it answers at once with that one. Such counts are no clock to go by.
+bool CountsNoClock(xcb_connection_t* connection) {
+  if (xcb_get_setup(connection)->release_number < 12'400'000) return false;
+  static constexpr char kName[] = "XWAYLAND";
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr);
+  const bool xwayland = reply && reply->present;
+  std::free(reply);
+  return xwayland;
+}
+
 // The application's connection to the X server: the one the window's pixels go on.
 xcb_connection_t* ApplicationConnection() {
   const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -99,7 +112,7 @@ bool X11Frames::Connect() {
   if (xcb_connection_has_error(connection_)) return false;
   const xcb_query_extension_reply_t* extension =
       xcb_get_extension_data(connection_, &xcb_present_id);
-  if (!extension || !extension->present) return false;
+  if (!extension || !extension->present || CountsNoClock(connection_)) return false;
   present_ = extension->major_opcode;
   window_connection_ = WindowConnection();
   xcb_present_query_version_reply_t* version = xcb_present_query_version_reply(
@@ -142,9 +155,12 @@ bool X11Frames::Watch() {
   if (!capabilities) return false;
   driven_ = capabilities->capabilities != 0;
   std::free(capabilities);
-  xcb_present_select_input(connection_, xcb_generate_id(connection_), window,
-                           XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
-  xcb_flush(connection_);  // before a question on the other connection is answered
+  // Taken by the server before anything else is asked: it serves each connection in an
+  // order of its own, and a question on the window's connection answered before this
+  // was taken would be answered to no one.
+  std::free(xcb_request_check(connection_, xcb_present_select_input_checked(
+                                               connection_, xcb_generate_id(connection_), window,
+                                               XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY)));
   watched_ = window;
   grid_ = TickGrid{};
   told_ = 0;

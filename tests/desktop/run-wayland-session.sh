@@ -24,7 +24,7 @@ trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 # opened LOG: the window is up once the compositor has put its surface on an output.
 opened() {
   for _ in $(seq 100); do
-    grep -q 'set_title("VELM")' "$1" && grep -q -E '^\[[0-9. ]+\] wl_surface@[0-9]+\.enter\(wl_output@' "$1" &&
+    grep -q 'set_title("VELM")' "$1" && grep -q -E '^\[[0-9. ]+\] (\{[^}]*\} +)?wl_surface[@#][0-9]+\.enter\(wl_output[@#]' "$1" &&
       return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

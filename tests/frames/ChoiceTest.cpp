@@ -6,6 +6,9 @@
 // program; the headless displays here say neither, so there the timer holds.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "EventLoop.h"
 #include "Frames.h"
 #include "timing/Exposure.h"
@@ -17,6 +20,12 @@ namespace {
 using vcl::test::RunEventsFor;
 using vcl::test::WaitUntil;
 
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr std::uint32_t kVsync = 0x1;  // the presentation-time protocol's kind "vsync"
 
 using DisplaysChoice = OnDisplay;
@@ -25,8 +34,10 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
   Start(/*chosen=*/false);
   if (HasFatalFailure()) return;
   const bench::Truth seen = log->Read();
-  const bool real = seen.x11 ? seen.capabilities > 0 : (seen.flags & kVsync) != 0;
-  if (seen.presents) {
+  // An X server whose counts run ahead of what it tells (Xwayland 24) keeps no clock to go
+  // by, whatever it says its screen can do.
+  const bool real = seen.x11 ? seen.capabilities > 0 && !seen.lags : (seen.flags & kVsync) != 0;
+  if (seen.presents && !seen.lags) {
     // The program has heard of the display's refreshes, and so knows what it says of them.
     // A machine that is busy or small holds a headless compositor back: a wait, not a
     // check, except where the refreshes are real. Where they are not, a program that heard
@@ -34,6 +45,16 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
     const bool heard = WaitUntil([this] { return news >= 10; }, 20000);
     if (real) {
       ASSERT_TRUE(heard) << "the program heard of no refresh that " << Display() << " presented";
+      // Until its period is learnt the program keeps to the view timer, as it should; the
+      // choice is judged once the refreshes have had the time to teach it.
+      if (!bench::WaitForFrameClock(*form, 5000)) {
+        // The program learns over the window's life, from when it showed.
+        const std::string unsteady = bench::DisplayUnsteady(log->Read(), shown_ns, SteadyNs());
+        if (!unsteady.empty()) {
+          GTEST_SKIP() << "the frame clock waited for " << Display()
+                       << ", which kept no pace: " << unsteady;
+        }
+      }
     }
   } else {
     RunEventsFor(1000);

@@ -33,8 +33,8 @@ struct Asked {
 // Counts the feedback objects made and answered (presented or discarded) in a protocol log.
 Asked CountFeedback(const std::string& path) {
   static const std::regex made(
-      R"(-> wp_presentation@\d+\.feedback\(.*new id wp_presentation_feedback@(\d+)\))");
-  static const std::regex answered(R"(wp_presentation_feedback@(\d+)\.(presented|discarded)\()");
+      R"(-> wp_presentation[@#]\d+\.feedback\(.*new id wp_presentation_feedback[@#](\d+)\))");
+  static const std::regex answered(R"(wp_presentation_feedback[@#](\d+)\.(presented|discarded)\()");
   Asked a;
   std::set<std::string> open;
   std::ifstream in(path);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +37,9 @@ void OnDisplay::Start(bool chosen) {
   form->WordsExposure().Frames()->on_presented = [this](timing::Shown, const timing::Refresh&) {
     ++news;
   };
+  shown_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+                 .count();
   form->Show();
   if (x11) {
     log = std::make_unique<bench::DisplayLog>(form.get());

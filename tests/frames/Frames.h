@@ -21,6 +21,7 @@ struct OnDisplay : ::testing::Test {
   std::unique_ptr<TVELMf1> form;
   std::unique_ptr<bench::DisplayLog> log;
   int news = 0;  // reports of the display system the program has heard since it started
+  std::int64_t shown_ns = 0;  // when the program's window was shown, on the monotonic clock
 
   // `chosen`: the frame clock chosen by the tests' switch, as a test may; otherwise the
   // display's own choice, as on a learner's machine.

@@ -47,8 +47,10 @@ struct FrameClock : OnDisplay {
       GTEST_SKIP() << Display() << " dates no refresh for a client of its own: "
                    << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
     }
-    const std::int64_t from = SteadyNs();
     if (bench::WaitForFrameClock(*form, 5000)) return;
+    // The program learns the period over the window's life: a display unsteady at any
+    // time since it showed may keep it from learning.
+    const std::int64_t from = shown_ns;
     // Right where the display itself kept no pace (a busy machine holds a headless
     // compositor back): recorded, not blamed.
     const std::string unsteady = bench::DisplayUnsteady(log->Read(), from, SteadyNs());

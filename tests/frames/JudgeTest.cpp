@@ -118,6 +118,15 @@ const Case kCases[] = {
        s.views.news[3].refresh.ns += 12'000'000;
      },
      nullptr, false},
+    {"a late repaint at the onset and the next soon after, counted by their times",
+     [](Scene& s) {
+       // mutter 48 shows a first set so: the words a period late, the next repaint 2 ms on.
+       s.DatedFrom32();
+       s.truth.refreshes[31].ns = At(32) + 1'800'000;
+       s.truth.refreshes[32].ns = At(32) + 3'800'000;
+       s.set().onset_ns = s.truth.refreshes[31].ns;
+     },
+     nullptr, false},
     {"a paint stalls the blank",
      [](Scene& s) {
        s.set().offset_handed_ns += 3 * kPeriodNs;
