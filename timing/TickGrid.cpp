@@ -1,5 +1,6 @@
 #include "timing/TickGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace timing {
@@ -39,6 +40,9 @@ void TickGrid::Add(std::uint64_t msc, std::int64_t ns) {
   mean_y_ += (y - mean_y_) / n_;
   sxx_ += dx * (x - mean_x_);
   sxy_ += dx * (y - mean_y_);
+  kept_msc_[kept_ % kKept] = msc;
+  kept_ns_[kept_ % kKept] = ns;
+  ++kept_;
 }
 
 bool TickGrid::Known() const {
@@ -49,9 +53,17 @@ double TickGrid::PeriodNs() const {
   return sxx_ > 0 ? sxy_ / sxx_ : 0;
 }
 
-std::int64_t TickGrid::When(std::uint64_t msc) const {
+std::int64_t TickGrid::OnLine(std::uint64_t msc) const {
   const double x = static_cast<double>(static_cast<std::int64_t>(msc - first_msc_));
   return first_ns_ + std::llround(mean_y_ + PeriodNs() * (x - mean_x_));
+}
+
+std::int64_t TickGrid::When(std::uint64_t msc) const {
+  std::int64_t earliest = 0;
+  for (std::size_t i = 0; i < std::min(kept_, kKept); ++i) {
+    earliest = std::min(earliest, kept_ns_[i] - OnLine(kept_msc_[i]));
+  }
+  return OnLine(msc) + earliest;
 }
 
 std::uint64_t TickGrid::FirstTickAfter(std::uint64_t msc, std::int64_t ust_ns) const {

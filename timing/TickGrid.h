@@ -6,6 +6,8 @@
 // tick the count has already reached at once, before the tick itself.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace timing {
@@ -17,7 +19,8 @@ class TickGrid {
   void Add(std::uint64_t msc, std::int64_t ns);
   // Enough ticks for the line: eight, over at least eight refreshes.
   bool Known() const;
-  // When tick `msc` comes or came, by the line.
+  // When tick `msc` comes or came, by the line laid along the earliest of the latest ticks:
+  // a busy machine delays the server's dates, never brings them early.
   std::int64_t When(std::uint64_t msc) const;
   double PeriodNs() const;
 
@@ -32,6 +35,12 @@ class TickGrid {
 
  private:
   void Restart(std::uint64_t msc, std::int64_t ns);
+  std::int64_t OnLine(std::uint64_t msc) const;
+
+  static constexpr std::size_t kKept = 64;
+  std::array<std::uint64_t, kKept> kept_msc_{};
+  std::array<std::int64_t, kKept> kept_ns_{};
+  std::size_t kept_ = 0;  // ticks added since the start
 
   std::uint64_t first_msc_ = 0;
   std::int64_t first_ns_ = 0;

@@ -16,17 +16,19 @@ namespace {
 constexpr double kPeriodNs = 16'666'000;  // Xvfb's
 constexpr std::uint64_t kFirst = 5000;
 
-// Tick k as the server tells of it on time, up to 1.5 ms late or early.
+// Tick k as the server tells of it on time: up to 3 ms late, as Xvfb dates a tick when its
+// timer runs, which the machine delays but never brings early.
 std::int64_t Tick(std::uint64_t k) {
   std::mt19937 gen(static_cast<unsigned>(k));
-  const double jitter = std::uniform_real_distribution<double>(-1.5e6, 1.5e6)(gen);
+  const double jitter = std::uniform_real_distribution<double>(0, 3e6)(gen);
   return static_cast<std::int64_t>(static_cast<double>(k) * kPeriodNs + jitter);
 }
 std::int64_t Nominal(std::uint64_t k) {
   return static_cast<std::int64_t>(static_cast<double>(k) * kPeriodNs);
 }
 
-// Ticks told of on time: jittered as Xvfb's are, or exact as a driver's vertical blanks.
+// Ticks told of on time: late by a little as Xvfb's are, or exact as a driver's vertical
+// blanks.
 TickGrid Learnt(int ticks, bool jittered = true) {
   TickGrid grid;
   for (int i = 0; i < ticks; ++i) {
