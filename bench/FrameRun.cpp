@@ -267,13 +267,15 @@ std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
     why << "its pace then " << Ms(local) << " ms, " << Ms(period) << " ms over the run";
     return why.str();
   }
-  // The program learns the period over the window's life: a pace that moved over the
-  // ten seconds before by more than 0.1 % leaves it behind, as no display that really
-  // refreshes does.
-  const double earlier = t.PeriodBetween(from_mono_ns - 10'000'000'000, from_mono_ns);
-  if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
-    why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
-    return why.str();
+  // The program learns the period over the window's life, the last minute or so weighing
+  // most: a pace that moved over the ten seconds or the minute before by more than 0.1 %
+  // leaves it behind, as no display that really refreshes does.
+  for (const std::int64_t back_ns : {10'000'000'000LL, 60'000'000'000LL}) {
+    const double earlier = t.PeriodBetween(from_mono_ns - back_ns, from_mono_ns);
+    if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
+      why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
+      return why.str();
+    }
   }
   return {};
 }
