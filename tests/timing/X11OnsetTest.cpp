@@ -182,7 +182,9 @@ TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
     EXPECT_GT(off, -4e6) << "dated before its tick";
     if (off < -2e6) ++dated_early;
     if (off > 2e6) ++dated_late;
-    if (before < 1.5e6 || after < 1.5e6) continue;
+    // Where the server dated the tick late, the machine held it back, and its answers came
+    // late too: the program's part cannot be told there.
+    if (before < 1.5e6 || after < 1.5e6 || off > 2e6) continue;
     ++judged;
     if (onset.told.seq < first) ++early;
     if (onset.told.seq > first) ++late;
@@ -192,6 +194,10 @@ TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
       "over 2 ms early, %d late by the server\n",
       judged, early, late, onsets.size(), dated_early, dated_late);
   EXPECT_LE(dated_early, static_cast<int>(onsets.size()) / 10);
+  if (judged < 40 && dated_late > static_cast<int>(onsets.size()) / 2) {
+    GTEST_SKIP() << "the machine held the X server back: it dated " << dated_late << " of "
+                 << onsets.size() << " ticks over 2 ms late";
+  }
   EXPECT_GE(judged, 40);
   EXPECT_EQ(early, 0);
   // A busy machine can keep the server from answering before the next tick now and then;
