@@ -808,8 +808,8 @@ double RunPeriod(const FrameViews& views, const Truth& t) {
 
 std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
                             std::int64_t to_mono_ns) {
-  // Such a server keeps no count for a window while nothing is asked of it, and tells a
-  // client of its own nothing of the program's window.
+  // An X server whose count runs ahead of the one it tells (Xwayland 24) keeps no count for
+  // a window while nothing is asked of it: the program takes no clock from it.
   if (truth.lags) return "its count runs one ahead of the one it tells, and rests";
   const double period = truth.PeriodBetween(from_mono_ns, to_mono_ns);
   if (period <= 0) return "too few refreshes to know their pace";
