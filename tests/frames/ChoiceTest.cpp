@@ -6,7 +6,6 @@
 // program; the headless displays here say neither, so there the timer holds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "EventLoop.h"
@@ -19,12 +18,6 @@ namespace {
 
 using vcl::test::RunEventsFor;
 using vcl::test::WaitUntil;
-
-std::int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 constexpr std::uint32_t kVsync = 0x1;  // the presentation-time protocol's kind "vsync"
 

@@ -18,6 +18,12 @@ std::string Display() {
   return kind.isEmpty() ? std::string("the display") : kind.toStdString();
 }
 
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 void OnDisplay::Start(bool chosen) {
   if (chosen) {
     setenv("VELM_TEST_FRAME_CLOCK", "1", 1);
@@ -37,9 +43,7 @@ void OnDisplay::Start(bool chosen) {
   form->WordsExposure().Frames()->on_presented = [this](timing::Shown, const timing::Refresh&) {
     ++news;
   };
-  shown_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                 std::chrono::steady_clock::now().time_since_epoch())
-                 .count();
+  shown_ns = SteadyNs();
   form->Show();
   if (x11) {
     log = std::make_unique<bench::DisplayLog>(form.get());

@@ -16,6 +16,8 @@ namespace velm::frames {
 
 // The display: how it is started, for the messages.
 std::string Display();
+// Now, on the monotonic clock, as the display's log has its arrivals.
+std::int64_t SteadyNs();
 
 struct OnDisplay : ::testing::Test {
   std::unique_ptr<TVELMf1> form;

@@ -26,12 +26,6 @@ namespace {
 using vcl::test::RunEventsFor;
 using vcl::test::WaitUntil;
 
-std::int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 struct ViewRun {
   std::uint32_t view_ms;
   int sets;
@@ -48,12 +42,10 @@ struct FrameClock : OnDisplay {
                    << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
     }
     if (bench::WaitForFrameClock(*form, 5000)) return;
-    // The program learns the period over the window's life: a display unsteady at any
-    // time since it showed may keep it from learning.
-    const std::int64_t from = shown_ns;
     // Right where the display itself kept no pace (a busy machine holds a headless
-    // compositor back): recorded, not blamed.
-    const std::string unsteady = bench::DisplayUnsteady(log->Read(), from, SteadyNs());
+    // compositor back): recorded, not blamed. The program learns the period over the
+    // window's life: a display unsteady at any time since it showed may keep it from learning.
+    const std::string unsteady = bench::DisplayUnsteady(log->Read(), shown_ns, SteadyNs());
     if (!unsteady.empty()) {
       GTEST_SKIP() << "the frame clock waited for " << Display()
                    << ", which kept no pace: " << unsteady;
@@ -91,10 +83,7 @@ TEST_F(FrameClock, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
     bench::FrameViews views;
     form->WordsExposure().Frames()->on_presented = [&](timing::Shown what,
                                                        const timing::Refresh& r) {
-      views.news.push_back({what, r,
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count()});
+      views.news.push_back({what, r, SteadyNs()});
     };
     form->buGoClick(nullptr);
     // Four refreshes after the set first showed, the next set is drawn.
