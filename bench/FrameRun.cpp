@@ -197,11 +197,12 @@ bool CountIsDue(int planned, std::uint32_t view_ms, double period_ms) {
 
 // The change of the words line of a kind that a hand-over at `mono_ns` made, as the X
 // server told of it: the first after it, within 100 ms. The server may draw, and the
-// client hear of it, before the program has read the clock after the hand-over, so a change
-// up to 5 ms before counts too (those of one kind are a view apart).
+// client hear of it, before the program has read the clock after the hand-over (on a busy
+// machine, tens of milliseconds before), so a change up to 30 ms before counts too (those
+// of one kind are a view apart, and a set drawn during a view comes four refreshes in).
 const Truth::Change* ChangeAfter(const Truth& t, bool words, std::int64_t mono_ns) {
   for (const Truth::Change& c : t.changes) {
-    if (c.words != words || c.arrival < mono_ns - 5'000'000) continue;
+    if (c.words != words || c.arrival < mono_ns - 30'000'000) continue;
     return c.arrival <= mono_ns + 100'000'000 ? &c : nullptr;
   }
   return nullptr;
@@ -274,6 +275,19 @@ std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
     const double earlier = t.PeriodBetween(from_mono_ns - back_ns, from_mono_ns);
     if (local > 0 && earlier > 0 && std::fabs(local / earlier - 1) > 0.001) {
       why << "its pace moved from " << Ms(earlier) << " to " << Ms(local) << " ms";
+      return why.str();
+    }
+  }
+  // A compositor held up now and then repaints a little late, and every repaint after it
+  // too: its pace is no longer its typical step, and a period learnt from its steps may be
+  // either. A display that really refreshes keeps the two within a few hundredths of a
+  // percent.
+  if (!t.x11) {
+    const double typical = t.TypicalStepBetween(from_mono_ns - 60'000'000'000LL, to_mono_ns);
+    const double pace = t.PeriodBetween(from_mono_ns - 60'000'000'000LL, to_mono_ns);
+    if (typical > 0 && pace > 0 && std::fabs(pace / typical - 1) > 0.0025) {
+      why << "its repaints late now and then: " << Ms(typical) << " ms apart as a rule, "
+          << Ms(pace) << " ms on the average";
       return why.str();
     }
   }
@@ -539,6 +553,17 @@ long Truth::After(std::int64_t mono_ns) const {
   const auto next = std::upper_bound(refreshes.begin(), refreshes.end(), ns,
                                      [](std::int64_t at, const Refresh& r) { return at < r.ns; });
   return next == refreshes.end() ? -1 : next - refreshes.begin();
+}
+
+double Truth::TypicalStepBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
+  std::vector<double> steps;
+  const Refresh* last = nullptr;
+  for (const Refresh& r : refreshes) {
+    if (!r.client || r.arrival < from_mono_ns || r.arrival > to_mono_ns) continue;
+    if (last) steps.push_back((r.ns - last->ns) / 1e6);
+    last = &r;
+  }
+  return steps.size() >= 10 ? Median(steps) : 0;
 }
 
 double Truth::PeriodBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const {
@@ -816,6 +841,42 @@ std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
   return Unsteady(truth, period, from_mono_ns, to_mono_ns);
 }
 
+namespace {
+
+// What the client and the program saw about a set's onset, in milliseconds from its
+// hand-over: for a developer to tell the display's part from the program's.
+std::string SceneOf(const Truth& t, const FrameViews& views, const timing::ExposureRecord& r) {
+  std::ostringstream out;
+  const std::int64_t zero = r.onset_handed_ns;
+  const auto at = [zero](std::int64_t mono_ns) { return Ms((mono_ns - zero) / 1e6); };
+  out << "    (from the hand-over of its words) the program dated its onset " << r.onset_seq
+      << " at " << at(r.onset_ns + t.mono_minus_display_ns) << ", its offset " << r.offset_seq
+      << " at " << at(r.offset_ns + t.mono_minus_display_ns) << ", handed over at "
+      << at(r.offset_handed_ns) << "\n";
+  const std::int64_t from = zero - 60'000'000, to = zero + 60'000'000;
+  for (std::size_t i = 0; i < t.refreshes.size(); ++i) {
+    for (const Truth::Change& c : t.changes) {
+      if (c.next == i && c.arrival >= from && c.arrival <= to) {
+        out << "    the client saw " << (c.words ? "words" : "blank") << " at " << at(c.arrival)
+            << "\n";
+      }
+    }
+    const Truth::Refresh& f = t.refreshes[i];
+    const std::int64_t mono = f.ns + t.mono_minus_display_ns;
+    if (mono < from || mono > to) continue;
+    out << "    refresh " << f.seq << " (" << f.number << ") at " << at(mono) << ", heard at "
+        << at(f.arrival) << (f.client ? "" : " by the program only") << "\n";
+  }
+  for (const News& n : views.news) {
+    if (n.arrival_ns < from || n.arrival_ns > to) continue;
+    out << "    the program heard of refresh " << n.refresh.seq << " at "
+        << at(n.refresh.ns + t.mono_minus_display_ns) << ", at " << at(n.arrival_ns) << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace
+
 FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth) {
   FrameCheck check;
   const double period = RunPeriod(views, truth);
@@ -828,7 +889,9 @@ FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth) {
   FrameJudge judge{t, views, period, {}};
   for (std::size_t i = 0; i < views.records.size(); ++i) {
     const timing::ExposureRecord* before = i > 0 ? &views.records[i - 1] : nullptr;
+    const std::size_t faults = check.faults.size();
     Count(check, views.records[i], i, judge.Judge(views.records[i], before));
+    if (check.faults.size() > faults) check.scenes.push_back(SceneOf(t, views, views.records[i]));
   }
   return check;
 }
@@ -853,6 +916,7 @@ void Add(FrameCheck& to, const FrameCheck& from) {
   to.on_view_ms.insert(to.on_view_ms.end(), from.on_view_ms.begin(), from.on_view_ms.end());
   to.faults.insert(to.faults.end(), from.faults.begin(), from.faults.end());
   to.notes.insert(to.notes.end(), from.notes.begin(), from.notes.end());
+  to.scenes.insert(to.scenes.end(), from.scenes.begin(), from.scenes.end());
 }
 
 }  // namespace bench

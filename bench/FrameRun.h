@@ -72,6 +72,8 @@ struct Truth {
   // The true period over the refreshes the client heard of between two monotonic
   // moments (a compositor's pace may change as clients come and go); 0 when too few.
   double PeriodBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const;
+  // The median step between the refreshes the client saw then; 0 when too few.
+  double TypicalStepBetween(std::int64_t from_mono_ns, std::int64_t to_mono_ns) const;
   // On Wayland, the refreshes the program was told of are added to the client's: each
   // compositor's repaint is one refresh, and a repaint shows both or either.
   Truth WithReports(const std::vector<News>& news) const;
@@ -120,6 +122,7 @@ struct FrameCheck {
   std::vector<double> on_view_ms;   // each set's time on view, as the display presented it
   std::vector<std::string> faults;  // a line for each fault of the program's own
   std::vector<std::string> notes;   // a line for each set the display or machine held up
+  std::vector<std::string> scenes;  // for each fault, what the client and the program saw
 };
 
 // Sets counted in refreshes.

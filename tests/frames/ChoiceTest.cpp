@@ -58,7 +58,7 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
   const bench::FrameCheck check = real ? bench::CheckFrameViews(views, log->Read())
                                        : bench::CheckTimerViews(views, log->Read());
   EXPECT_EQ(check.exposures, 10);
-  EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+  EXPECT_TRUE(check.faults.empty()) << Faults(check);
   Report("the display's choice", check);
 }
 

@@ -65,6 +65,15 @@ std::string OnDisplay::Lines(const std::vector<std::string>& lines) {
   return all;
 }
 
+std::string OnDisplay::Faults(const bench::FrameCheck& check) {
+  std::string all;
+  for (std::size_t i = 0; i < check.faults.size(); ++i) {
+    all += "\n  " + check.faults[i];
+    if (i < check.scenes.size()) all += "\n" + check.scenes[i];
+  }
+  return all;
+}
+
 void OnDisplay::Report(const char* what, const bench::FrameCheck& check) {
   if (check.notes.empty()) return;
   std::printf("%s on %s: %d of %d sets held up by the display or the machine (recorded):%s\n", what,

@@ -31,6 +31,8 @@ struct OnDisplay : ::testing::Test {
   void TearDown() override;
 
   static std::string Lines(const std::vector<std::string>& lines);
+  // Each fault with what the client and the program saw about it.
+  static std::string Faults(const bench::FrameCheck& check);
   // Prints the sets the display or the machine held up: recorded, not blamed.
   static void Report(const char* what, const bench::FrameCheck& check);
 };

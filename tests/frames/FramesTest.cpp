@@ -61,7 +61,7 @@ TEST_F(FrameClock, EverySetIsOnViewForTheRefreshesDue) {
     const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
     EXPECT_EQ(check.exposures, run.sets);
     EXPECT_TRUE(check.faults.empty())
-        << check.faults.size() << " of " << check.exposures << " sets off:" << Lines(check.faults);
+        << check.faults.size() << " of " << check.exposures << " sets off:" << Faults(check);
     Report("frame clock", check);
   }
 }
@@ -100,7 +100,7 @@ TEST_F(FrameClock, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
     EXPECT_GE(before.frames, 4);
     views.records = {before, next};
     const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
-    EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+    EXPECT_TRUE(check.faults.empty()) << Faults(check);
     Report(way.how, check);
     // Wait for the question, and start the next way from a round begun afresh.
     ASSERT_TRUE(WaitUntil([&] { return form->eAns.Enabled(); }));
@@ -154,8 +154,7 @@ TEST_F(FrameClock, APaintThatStallsAViewIsCaught) {
   if (stalled == check.faults.end() && held != check.notes.end()) {
     GTEST_SKIP() << "the display held the stalled set up itself: " << *held;
   }
-  EXPECT_NE(stalled, check.faults.end())
-      << "the stalled set passed the check" << Lines(check.faults);
+  EXPECT_NE(stalled, check.faults.end()) << "the stalled set passed the check" << Faults(check);
   EXPECT_LT(check.on_plan, check.exposures);
 }
 
@@ -177,7 +176,7 @@ TEST_F(OnDisplay, TheTimerHoldsWhereTheDisplayDatesNoRefresh) {
     const bench::FrameCheck check =
         bench::CheckTimerViews(bench::RunFrameViews(*form, run.view_ms, sets), log->Read());
     EXPECT_EQ(check.exposures, sets);
-    EXPECT_TRUE(check.faults.empty()) << Lines(check.faults);
+    EXPECT_TRUE(check.faults.empty()) << Faults(check);
   }
 }
 

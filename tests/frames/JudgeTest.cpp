@@ -85,6 +85,23 @@ struct Scene {
     for (long n = 32; n <= 37; ++n) Hear(n);
     Hear(38, timing::Shown::Blank);
   }
+  // Every time in the scene moved on by `late_ns` at each `every`-th refresh: a compositor
+  // that repaints that late now and then, and all its repaints after with it.
+  void RepaintsLateEvery(long every, std::int64_t late_ns) {
+    const auto moved = [&](std::int64_t& ns) { ns += (ns - At(0)) / kPeriodNs / every * late_ns; };
+    for (Truth::Refresh& refresh : truth.refreshes) {
+      moved(refresh.ns);
+      moved(refresh.arrival);
+    }
+    for (News& n : views.news) {
+      moved(n.refresh.ns);
+      moved(n.arrival_ns);
+    }
+    for (std::int64_t* ns :
+         {&set().onset_ns, &set().offset_ns, &set().onset_handed_ns, &set().offset_handed_ns}) {
+      moved(*ns);
+    }
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -189,6 +206,12 @@ const Case kCases[] = {
      "planned 7 refreshes", false},
     {"a period learnt 0.6 % short", [](Scene& s) { s.set().period_ms *= 0.994; },
      "planned with a period", false},
+    {"a period learnt from the steps of a compositor that repaints late now and then",
+     [](Scene& s) {
+       s.RepaintsLateEvery(3, 1'000'000);
+       s.truth.period_ms = s.truth.PeriodBetween(INT64_MIN, INT64_MAX);
+     },
+     nullptr, true},
     {"on its plan on X11", [](Scene& s) { s.OnX11(); }, nullptr, false},
     {"an onset on X11 dated a refresh late",
      [](Scene& s) {
@@ -203,6 +226,14 @@ const Case kCases[] = {
        s.DatedFrom32();
        s.OnX11(31, 38);
        s.truth.changes[0].arrival = At(30) + 16'000'000;
+     },
+     nullptr, true},
+    {"an onset on X11 dated a refresh late, the program held back 20 ms after its paint",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(30) + 30'000'000;  // the words were seen at 10.3 ms
+       s.DatedFrom32();
+       s.OnX11(31, 38);
+       s.truth.changes[0].arrival = At(30) + 10'300'000;
      },
      nullptr, true},
     {"an onset on X11 taken by the server as a refresh came, dated the next",
@@ -251,7 +282,7 @@ TEST_P(Judge, FindsTheProgramsFaultsAndRecordsTheDisplays) {
   } else {
     EXPECT_TRUE(check.faults.empty()) << check.faults[0];
   }
-  EXPECT_EQ(check.late, GetParam().late ? 1 : 0);
+  EXPECT_EQ(check.late, GetParam().late ? 1 : 0) << (check.notes.empty() ? "" : check.notes[0]);
   EXPECT_EQ(check.on_plan, !GetParam().fault && !GetParam().late ? 1 : 0);
 }
 
