@@ -293,6 +293,12 @@ std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
   }
   return {};
 }
+// When a set's view ended, on the monotonic clock: its blank's hand-over, or for a set that
+// another took the place of (no blank), the refresh that showed the next.
+std::int64_t EndOf(const timing::ExposureRecord& r, const Truth& t) {
+  return r.offset_handed_ns != 0 ? r.offset_handed_ns : r.offset_ns + t.mono_minus_display_ns;
+}
+
 struct FrameJudge {
   const Truth& t;  // with the program's reports
   const FrameViews& views;
@@ -323,7 +329,7 @@ struct FrameJudge {
           r.clock == timing::ClockReason::kUnsteady || r.clock == timing::ClockReason::kLearning;
       const std::string unsteady =
           left ? Unsteady(t, period, views.records.front().onset_handed_ns - 2'000'000'000,
-                          r.offset_handed_ns)
+                          EndOf(r, t))
                : std::string();
       return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
     }
@@ -339,7 +345,7 @@ struct FrameJudge {
     if (v.kind == Verdict::Fault && v.why.find("a paint stalled") == std::string::npos) {
       const std::int64_t before_ns = static_cast<std::int64_t>(2 * period * 1e6);
       const std::string unsteady =
-          Unsteady(t, period, r.onset_handed_ns - before_ns, r.offset_handed_ns + before_ns);
+          Unsteady(t, period, r.onset_handed_ns - before_ns, EndOf(r, t) + before_ns);
       if (!unsteady.empty()) return Held(unsteady, v.why, v.on_view_ms);
     }
     return v;
@@ -389,11 +395,11 @@ struct FrameJudge {
     // compositor's pace drifts a little over a run, and the program learns it over the
     // window's life (X11's Present keeps one clock, best timed over the run).
     const double local =
-        t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, r.offset_handed_ns);
+        t.x11 ? 0 : t.PeriodBetween(r.onset_handed_ns - 1'000'000'000, EndOf(r, t));
     const double then = local > 0 ? local : period;
     const auto near = [&](double display) { return std::fabs(r.period_ms / display - 1) <= 0.005; };
     // or over the window's life until then, which is what the program learnt it from.
-    const double life = t.PeriodBetween(INT64_MIN, r.offset_handed_ns);
+    const double life = t.PeriodBetween(INT64_MIN, EndOf(r, t));
     if (!near(then) && !near(period) && !near(t.period_ms) && !(life > 0 && near(life))) {
       why << "planned with a period of " << Ms(r.period_ms) << " ms; the display's is " << Ms(then)
           << " ms";
@@ -824,7 +830,7 @@ void Count(FrameCheck& check, const timing::ExposureRecord& r, std::size_t set, 
 double RunPeriod(const FrameViews& views, const Truth& t) {
   if (views.records.empty()) return t.period_ms;
   const std::int64_t from = views.records.front().onset_handed_ns;
-  const std::int64_t to = views.records.back().offset_handed_ns + 100'000'000;
+  const std::int64_t to = EndOf(views.records.back(), t) + 100'000'000;
   const double period = t.PeriodBetween(from, to);
   return period > 0 ? period : t.period_ms;
 }

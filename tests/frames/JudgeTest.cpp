@@ -212,6 +212,16 @@ const Case kCases[] = {
        s.truth.period_ms = s.truth.PeriodBetween(INT64_MIN, INT64_MAX);
      },
      nullptr, true},
+    {"a set another took the place of, judged about its own time",
+     [](Scene& s) {
+       s.set().replaced = true;  // no blank: the next set's onset ended it
+       s.set().offset_handed_ns = 0;
+       // Later in the log the compositor's pace slows by 5 %, and its mean over the log with
+       // it: the period about the set is the one to judge by.
+       for (long n = 45; n <= 80; ++n) s.truth.refreshes[n].ns += (n - 44) * 833'000;
+       s.truth.period_ms = s.truth.PeriodBetween(INT64_MIN, INT64_MAX);
+     },
+     nullptr, false},
     {"on its plan on X11", [](Scene& s) { s.OnX11(); }, nullptr, false},
     {"an onset on X11 dated a refresh late",
      [](Scene& s) {
