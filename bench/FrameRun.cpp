@@ -362,6 +362,14 @@ struct FrameJudge {
     return v;
   }
 
+  static Verdict HeldServer(const std::string& why, double ms) {
+    Verdict v;
+    v.kind = Verdict::Late;
+    v.why = why + ", the X server held back between the pixels and the question behind them (" +
+            Ms(ms) + " ms from the change to its answer, a refresh between)";
+    return v;
+  }
+
   static Verdict Held(const std::string& unsteady, const std::string& why, double on_view = -1) {
     Verdict v;
     v.kind = Verdict::Late;
@@ -529,6 +537,19 @@ struct FrameJudge {
         << " refreshes after the first that followed " << what << " on the screen";
     if (change->arrival < handed_ns && late > 0) {
       return HeldBack(why.str(), handed_ns - change->arrival);
+    }
+    // The server took the pixels before the tick that showed them, but answered the
+    // question sent right behind them only after it: it was held back between the two.
+    if (late == 1 && change->next < t.refreshes.size()) {
+      const std::int64_t tick = t.refreshes[change->next].ns + t.mono_minus_display_ns;
+      const timing::Shown kind = words ? timing::Shown::Words : timing::Shown::Blank;
+      for (const Counted& c : views.counted) {
+        if (c.what != kind || c.arrival_ns < handed_ns) continue;
+        if (c.arrival_ns > tick && change->arrival < tick) {
+          return HeldServer(why.str(), (c.arrival_ns - change->arrival) / 1e6);
+        }
+        break;
+      }
     }
     return FaultOf(why.str());
   }
@@ -717,6 +738,11 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
     views.news.push_back({what, r, SteadyNs()});
     if (heard) heard(what, r);
   };
+  auto counted = std::move(clock->on_counted);
+  clock->on_counted = [&views, &counted](timing::Shown what, std::int64_t ns) {
+    views.counted.push_back({what, ns});
+    if (counted) counted(what, ns);
+  };
   form.Timer1.SetInterval(view_ms);
   const auto& records = form.WordsExposure().Records();
   const std::size_t first = records.size();
@@ -748,6 +774,7 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   QTimer::singleShot(100, &loop, &QEventLoop::quit);
   loop.exec();
   clock->on_presented = std::move(heard);
+  clock->on_counted = std::move(counted);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
   return views;
 }

@@ -28,9 +28,16 @@ struct News {
   std::int64_t arrival_ns;
 };
 
+// On X11, an answer to where the refresh count stood after a hand-over, as it came.
+struct Counted {
+  timing::Shown what;
+  std::int64_t arrival_ns;
+};
+
 struct FrameViews {
   std::vector<timing::ExposureRecord> records;  // the run's sets, in order
   std::vector<News> news;                       // every report during the run
+  std::vector<Counted> counted;                 // every answer of where the count stood
 };
 
 // The display's refreshes as the independent client saw them.

@@ -32,6 +32,12 @@ class FrameSource {
     virtual ~Sink() = default;
     virtual void Presented(Shown what, const Refresh& refresh) = 0;
     virtual void Discarded(Shown what) = 0;
+    // The answer to where the refresh count stood after a hand-over came (X11), at `ns`
+    // on the steady clock: what the checks of the record weigh the server's answer by.
+    virtual void Counted(Shown what, std::int64_t ns) {
+      (void)what;
+      (void)ns;
+    }
   };
 
   virtual ~FrameSource() = default;

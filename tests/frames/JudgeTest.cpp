@@ -228,8 +228,19 @@ const Case kCases[] = {
        s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
        s.DatedFrom32();
        s.OnX11(31, 38);
+       s.views.counted = {{timing::Shown::Words, s.set().onset_handed_ns + 200'000}};
      },
      "onset dated 1 refreshes after", false},
+    {"an onset on X11 dated a refresh late, the server held back before its answer",
+     [](Scene& s) {
+       // Xwayland on a busy machine: the words taken at once, the question behind them
+       // answered only after refresh 31.
+       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
+       s.DatedFrom32();
+       s.OnX11(31, 38);
+       s.views.counted = {{timing::Shown::Words, At(31) + 400'000}};
+     },
+     nullptr, true},
     {"an onset on X11 dated a refresh late, the program held back after its paint",
      [](Scene& s) {
        s.set().onset_handed_ns = At(31) + 3'000'000;  // the clock read 3.3 ms after the words
