@@ -208,19 +208,37 @@ const Truth::Change* ChangeAfter(const Truth& t, bool words, std::int64_t mono_n
   return nullptr;
 }
 
+// How much later than its pace the server dated refresh `i` (a busy machine holds back its
+// dates, never brings them early): past the line at the run's period through the refreshes
+// about it, laid along the earliest of them; at most a quarter of a period.
+std::int64_t DatedLateBy(const Truth& t, long i) {
+  if (t.period_ms <= 0) return 0;
+  const long last = static_cast<long>(t.refreshes.size()) - 1;
+  const auto off_pace = [&](long j) -> std::int64_t {
+    const Truth::Refresh& r = t.refreshes[j];
+    return r.ns - std::llround(static_cast<double>(r.number) * t.period_ms * 1e6);
+  };
+  std::int64_t earliest = off_pace(i);
+  for (long j = std::max(0L, i - 10); j <= std::min(last, i + 10); ++j) {
+    earliest = std::min(earliest, off_pace(j));
+  }
+  return std::min<std::int64_t>(off_pace(i) - earliest, std::llround(t.period_ms * 1e6 / 4));
+}
+
 // Whether `refresh` is the one that showed a change seen reaching the window, handed over
 // at `handed_ns`: the first refresh after it in the server's order. An X server times each
 // window's count on its own, the program's and the logger's a little apart (Xvfb within
 // about 2 ms; Xwayland bumps each window's count as it hears from its compositor), so where
 // a refresh came within 2 ms of the span in which the server took the change, from the
-// hand-over to the logger's sight of it, the neighbour on the other side may be it too.
+// hand-over to the logger's sight of it, the neighbour on the other side may be it too; and
+// where a busy machine let the server date the refresh late, later by as much.
 bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, long refresh) {
   const long next = static_cast<long>(c.next);
   const std::int64_t seen_ns = std::max(handed_ns, c.arrival);
   const auto near = [&](long i) {
     if (i < 0 || i >= static_cast<long>(t.refreshes.size())) return false;
     const std::int64_t ns = t.refreshes[i].ns;
-    return ns > handed_ns - 2'000'000 && ns < seen_ns + 2'000'000;
+    return ns > handed_ns - 2'000'000 && ns < seen_ns + 2'000'000 + DatedLateBy(t, i);
   };
   return refresh == next || (refresh == next + 1 && near(next)) ||
          (refresh == next - 1 && near(next - 1));

@@ -267,6 +267,17 @@ const Case kCases[] = {
        s.truth.changes[0].arrival = At(31) + 300'000;
      },
      nullptr, false},
+    {"an onset on X11 seen just before a refresh the server dated late",
+     [](Scene& s) {
+       // Xvfb on a busy machine: refresh 31 dated 1.5 ms after its pace, 3.2 ms after the
+       // words were seen; by its pace it came within 2 ms of them, as the program took it.
+       s.set().onset_handed_ns = At(31) - 2'000'000;
+       s.DatedFrom32();
+       s.OnX11(31, 38);
+       s.truth.refreshes[31].ns += 1'500'000;
+       s.truth.refreshes[31].arrival += 1'500'000;
+     },
+     nullptr, false},
     {"a blank on X11 within 2 ms of a refresh, seen before it", [](Scene& s) { s.OnX11(31, 36); },
      nullptr, false},
     {"an onset on X11 at a refresh the logger's count dated just before the hand-over",
