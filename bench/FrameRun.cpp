@@ -750,6 +750,7 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
 
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   FrameViews views;
+  const WakeProbe probe;
   timing::FrameClock* clock = form.WordsExposure().Frames();
   auto heard = std::move(clock->on_presented);
   clock->on_presented = [&views, &heard](timing::Shown what, const timing::Refresh& r) {
@@ -794,6 +795,7 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   clock->on_presented = std::move(heard);
   clock->on_counted = std::move(counted);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
+  views.late_wakes = probe.Seen();
   return views;
 }
 
@@ -803,8 +805,11 @@ namespace {
 // (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
 // blank seen reaching the window. How long the display showed it, each end at the first
 // refresh after its hand-over, is recorded: on Wayland the client sees the compositor's
-// refreshes, not the program's pixels, and a display late with them is not the program.
-Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period) {
+// refreshes, not the program's pixels, and a display late with them is not the program. A
+// blank late because the machine woke the view timer's thread late is recorded: a thread of
+// the machine's own, woken as late about the moment the view time ended, tells it.
+Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period,
+                   const std::vector<LateWake>& late_wakes) {
   std::ostringstream why;
   if (r.in_frames) return FaultOf("counted in refreshes, not measured by the timer");
   if (!r.ended) return FaultOf("never ended");
@@ -814,6 +819,19 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
   v.on_view_ms = timed;
   if (timed < r.view_ms - 1.05 || (period > 0 && timed > r.view_ms + period / 2)) {
     why << "on view " << Ms(timed) << " ms by the timer";
+    if (timed > r.view_ms) {
+      const std::int64_t due = r.onset_ns + static_cast<std::int64_t>(r.view_ms) * 1'000'000;
+      const auto late = static_cast<std::int64_t>((timed - r.view_ms - 1.05) * 1e6);
+      for (const LateWake& w : late_wakes) {
+        if (w.due_ns >= due - 5'000'000 && w.due_ns <= r.offset_ns && w.late_ns >= late) {
+          why << ", the machine woke a thread of its own " << Ms(w.late_ns / 1e6)
+              << " ms late then";
+          v.kind = Verdict::Late;
+          v.why = why.str();
+          return v;
+        }
+      }
+    }
     return FaultOf(why.str());
   }
   // Each end as the display showed it: the first refresh after the hand-over.
@@ -953,7 +971,8 @@ FrameCheck CheckTimerViews(const FrameViews& views, const Truth& truth) {
   const double period = refreshes > 0 ? refreshes : truth.frame_period_ms;
   check.period_ms = period;
   for (std::size_t i = 0; i < views.records.size(); ++i) {
-    Count(check, views.records[i], i, JudgeTimer(views.records[i], truth, period));
+    Count(check, views.records[i], i,
+          JudgeTimer(views.records[i], truth, period, views.late_wakes));
   }
   return check;
 }

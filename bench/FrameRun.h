@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "WakeProbe.h"
 #include "timing/FramePacer.h"
 
 namespace velm {
@@ -38,6 +39,7 @@ struct FrameViews {
   std::vector<timing::ExposureRecord> records;  // the run's sets, in order
   std::vector<News> news;                       // every report during the run
   std::vector<Counted> counted;                 // every answer of where the count stood
+  std::vector<LateWake> late_wakes;  // a thread of the machine's own woken late meanwhile
 };
 
 // The display's refreshes as the independent client saw them.

@@ -344,13 +344,18 @@ struct TimerCase {
   double blank_wait_ms;  // from the blank's hand-over to the refresh that showed it
   const char* fault;
   bool late;
+  double woke_late_ms;  // a thread of the machine's own woken that late as the view ended
 };
 
 const TimerCase kTimerCases[] = {
-    {"on time", 100.1, 5, nullptr, false},
-    {"short of the view time", 98.5, 5, "by the timer", false},
-    {"long by more than half a refresh", 109, 5, "by the timer", false},
-    {"the display late with the blank", 100.1, 50, nullptr, true},
+    {"on time", 100.1, 5, nullptr, false, 0},
+    {"short of the view time", 98.5, 5, "by the timer", false, 0},
+    {"long by more than half a refresh", 109, 5, "by the timer", false, 0},
+    {"long by more than half a refresh, the machine as late with a thread of its own", 109, 5,
+     nullptr, true, 8.5},
+    {"long by more than the machine was late with a thread of its own", 109, 5, "by the timer",
+     false, 3},
+    {"the display late with the blank", 100.1, 50, nullptr, true, 0},
 };
 
 void PrintTo(const TimerCase& c, std::ostream* out) {
@@ -384,6 +389,10 @@ TEST_P(TimerJudge, FindsTheTimersFaultsAndRecordsTheDisplays) {
   refreshes.insert(next, {shown, 0, shown + kNewsNs, 0});
   FrameViews views;
   views.records.push_back(r);
+  if (c.woke_late_ms > 0) {
+    const std::int64_t due = r.onset_ns + 100'000'000;
+    views.late_wakes.push_back({due + 1'000'000, static_cast<std::int64_t>(c.woke_late_ms * 1e6)});
+  }
   const FrameCheck check = CheckTimerViews(views, truth);
   if (c.fault) {
     ASSERT_EQ(check.faults.size(), 1u) << "no fault found";
