@@ -4,7 +4,10 @@
 #include <QInputDialog>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
+
+#include <utility>
 
 #include "RealForm.h"
 
@@ -116,6 +119,20 @@ QImage TitleText(QWidget* window) {
   return mask.copy(box);
 }
 
+// The title text once the window manager has drawn it and left it be: the same in two looks
+// 50 ms apart (a busy machine holds the window manager back, and a look as it draws finds
+// half a title).
+QImage SteadyTitleText(QWidget* window) {
+  QImage last = TitleText(window);
+  for (int waited = 0; waited < 3000; waited += 50) {
+    QTest::qWait(50);
+    QImage now = TitleText(window);
+    if (!now.isNull() && now == last) return now;
+    last = std::move(now);
+  }
+  return last;
+}
+
 // What the window manager writes in the title bar of a window with this caption and room
 // to spare.
 QImage WholeCaption(const QString& caption) {
@@ -127,7 +144,7 @@ QImage WholeCaption(const QString& caption) {
   Xdo({"windowactivate", "--sync", QString::number(wide.winId())});
   EXPECT_TRUE(WaitUntil([&] { return wide.isActiveWindow(); }));
   Settle();
-  return TitleText(&wide);
+  return SteadyTitleText(&wide);
 }
 
 // The numbers of a window's property as xprop prints them ("0x3, 0x26, ...").
@@ -156,7 +173,8 @@ TEST_F(Frame, BoxesShowTheirWholeCaptionAndNoMinimiseOrMaximiseButton) {
   std::vector<BoxSeen> seen;
   WhenBoxOpens answer([&](QWidget* box) {
     Settle();
-    seen.push_back({box->windowTitle(), TitleText(box), Property(box, "_MOTIF_WM_HINTS"),
+    WaitUntil([box] { return box->isActiveWindow(); });
+    seen.push_back({box->windowTitle(), SteadyTitleText(box), Property(box, "_MOTIF_WM_HINTS"),
                     Property(box, "_NET_WM_ALLOWED_ACTIONS")});
     KeyLog k;
     if (seen.size() == 1) {
