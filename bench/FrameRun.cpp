@@ -566,6 +566,22 @@ struct FrameJudge {
         if (c.arrival_ns > tick && change->arrival < tick) {
           return HeldServer(why.str(), (c.arrival_ns - change->arrival) / 1e6);
         }
+        // Xwayland keeps each window's count apart, each bumped as it hears from its
+        // compositor, and dates an answer by its window's last bump: the program's window's
+        // had reached the refresh before the onset before the change was seen, though the
+        // client's window's reached it later. (Xvfb dates an answer by the moment it was
+        // asked, and its count is one for all windows.)
+        const std::int64_t counted = c.count.ns + t.mono_minus_display_ns;
+        if (t.xwayland && c.count.seq + 1 == t.refreshes[at].seq && counted < change->arrival &&
+            counted > handed_ns - 17'000'000) {
+          Verdict v;
+          v.kind = Verdict::Late;
+          v.why = why.str() + ", Xwayland's count for the program's window had reached " +
+                  std::to_string(c.count.seq) + " " + Ms((change->arrival - counted) / 1e6) +
+                  " ms before the change was seen, the client's window's " +
+                  Ms((tick - change->arrival) / 1e6) + " ms after it";
+          return v;
+        }
         break;
       }
     }
@@ -700,7 +716,10 @@ DisplayLog::~DisplayLog() {
 
 Truth DisplayLog::Read() const {
   std::ifstream in(path_);
-  return x11_ ? ParseX11(in) : ParseWayland(in);
+  if (!x11_) return ParseWayland(in);
+  Truth t = ParseX11(in);
+  t.xwayland = qgetenv("VELM_TEST_DISPLAY") == "xwayland";
+  return t;
 }
 
 bool DisplayLog::WaitForRefreshes(int refreshes, int ms) const {
@@ -758,9 +777,10 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
     if (heard) heard(what, r);
   };
   auto counted = std::move(clock->on_counted);
-  clock->on_counted = [&views, &counted](timing::Shown what, std::int64_t ns) {
-    views.counted.push_back({what, ns});
-    if (counted) counted(what, ns);
+  clock->on_counted = [&views, &counted](timing::Shown what, const timing::Refresh& count,
+                                         std::int64_t ns) {
+    views.counted.push_back({what, ns, count});
+    if (counted) counted(what, count, ns);
   };
   form.Timer1.SetInterval(view_ms);
   const auto& records = form.WordsExposure().Records();

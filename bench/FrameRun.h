@@ -33,6 +33,7 @@ struct News {
 struct Counted {
   timing::Shown what;
   std::int64_t arrival_ns;
+  timing::Refresh count;  // the count and the time the server gave it
 };
 
 struct FrameViews {
@@ -60,6 +61,7 @@ struct Truth {
   bool x11 = false;
   bool presents = false;        // the display dated refreshes for the client
   int capabilities = -1;        // X11: what Present said the screen can do for a window
+  bool xwayland = false;        // X11: Xwayland, as the display's runner says
   bool lags = false;            // X11: its count runs one ahead of the one it tells
   std::uint32_t flags = 0;      // Wayland: the flags of its presentations, ORed
   std::int64_t refresh_ns = 0;  // Wayland: the refresh field of the last presentation

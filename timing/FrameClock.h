@@ -80,13 +80,13 @@ class FrameClock : private FrameSource::Sink {
   // Every report of the display system, for the tests and the bench.
   std::function<void(Shown, const Refresh&)> on_presented;
   // Each answer to where the refresh count stood after a hand-over, as it came.
-  std::function<void(Shown, std::int64_t)> on_counted;
+  std::function<void(Shown, const Refresh&, std::int64_t)> on_counted;
 
  private:
   void Presented(Shown what, const Refresh& refresh) override;
   void Discarded(Shown what) override;
-  void Counted(Shown what, std::int64_t ns) override {
-    if (on_counted) on_counted(what, ns);
+  void Counted(Shown what, const Refresh& count, std::int64_t ns) override {
+    if (on_counted) on_counted(what, count, ns);
   }
   void Start();
   void PaintFrame();

@@ -32,12 +32,10 @@ class FrameSource {
     virtual ~Sink() = default;
     virtual void Presented(Shown what, const Refresh& refresh) = 0;
     virtual void Discarded(Shown what) = 0;
-    // The answer to where the refresh count stood after a hand-over came (X11), at `ns`
-    // on the steady clock: what the checks of the record weigh the server's answer by.
-    virtual void Counted(Shown what, std::int64_t ns) {
-      (void)what;
-      (void)ns;
-    }
+    // The answer to where the refresh count stood after a hand-over came (X11): the count
+    // and the time the server gave it, at `ns` on the steady clock. What the checks of the
+    // record weigh the server's answer by.
+    virtual void Counted(Shown /*what*/, const Refresh& /*count*/, std::int64_t /*ns*/) {}
   };
 
   virtual ~FrameSource() = default;

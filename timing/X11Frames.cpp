@@ -204,7 +204,7 @@ void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
   asked_.erase(asked);
   const auto ust = static_cast<std::int64_t>(event.ust * 1000);
   if (a.where) {
-    sink_.Counted(a.what, NowNs());
+    sink_.Counted(a.what, {ust, event.msc}, NowNs());
     // Never a tick already told of: it came before the hand-over.
     const std::uint64_t target = std::max(grid_.FirstTickAfter(event.msc, ust), told_ + 1);
     Ask(a.what, /*where=*/false, target, /*ahead=*/target <= event.msc);

@@ -228,9 +228,31 @@ const Case kCases[] = {
        s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
        s.DatedFrom32();
        s.OnX11(31, 38);
-       s.views.counted = {{timing::Shown::Words, s.set().onset_handed_ns + 200'000}};
+       s.views.counted = {{timing::Shown::Words, s.set().onset_handed_ns + 200'000, {0, 0}}};
      },
      "onset dated 1 refreshes after", false},
+    {"an onset on X11 dated a refresh late, the count its answer gave dated before the words",
+     [](Scene& s) {
+       // Xvfb dates the answer by the moment it was asked: the count rounded up all the same.
+       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
+       s.DatedFrom32();
+       s.OnX11(31, 38);
+       const std::int64_t asked = s.set().onset_handed_ns + 100'000;
+       s.views.counted = {{timing::Shown::Words, asked + 100'000, {asked, 1031}}};
+     },
+     "onset dated 1 refreshes after", false},
+    {"an onset on X11 dated a refresh late, Xwayland's count for the window ahead of the client's",
+     [](Scene& s) {
+       // Xwayland counts each window apart: the program's window's reached 31 before the
+       // words were seen, the client's window's 6 ms after.
+       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
+       s.DatedFrom32();
+       s.OnX11(31, 38);
+       s.truth.xwayland = true;
+       const std::int64_t asked = s.set().onset_handed_ns + 100'000;
+       s.views.counted = {{timing::Shown::Words, asked + 100'000, {asked - 50'000, 1031}}};
+     },
+     nullptr, true},
     {"an onset on X11 dated a refresh late, the server held back before its answer",
      [](Scene& s) {
        // Xwayland on a busy machine: the words taken at once, the question behind them
@@ -238,7 +260,7 @@ const Case kCases[] = {
        s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
        s.DatedFrom32();
        s.OnX11(31, 38);
-       s.views.counted = {{timing::Shown::Words, At(31) + 400'000}};
+       s.views.counted = {{timing::Shown::Words, At(31) + 400'000, {At(31), 1031}}};
      },
      nullptr, true},
     {"an onset on X11 dated a refresh late, the program held back after its paint",
