@@ -180,6 +180,13 @@ Verdict FaultOf(std::string why) {
   return v;
 }
 
+Verdict LateOf(std::string why) {
+  Verdict v;
+  v.kind = Verdict::Late;
+  v.why = std::move(why);
+  return v;
+}
+
 // The count of refreshes due for a view time: the nearest whole number, at least one, and
 // for a view time half-way between two counts the longer. The display's period is known
 // to a few hundredths of a percent, so within 0.02 of a refresh of half-way either count
@@ -373,19 +380,14 @@ struct FrameJudge {
   // machine held the program back there, and its question of where the count stood came
   // late too.
   static Verdict HeldBack(const std::string& why, std::int64_t seen_before_ns) {
-    Verdict v;
-    v.kind = Verdict::Late;
-    v.why = why + ", the program held back after its paint (the change was seen " +
-            Ms(seen_before_ns / 1e6) + " ms before it read the clock)";
-    return v;
+    return LateOf(why + ", the program held back after its paint (the change was seen " +
+                  Ms(seen_before_ns / 1e6) + " ms before it read the clock)");
   }
 
   static Verdict HeldServer(const std::string& why, double ms) {
-    Verdict v;
-    v.kind = Verdict::Late;
-    v.why = why + ", the X server held back between the pixels and the question behind them (" +
-            Ms(ms) + " ms from the change to its answer, a refresh between)";
-    return v;
+    return LateOf(why +
+                  ", the X server held back between the pixels and the question behind them (" +
+                  Ms(ms) + " ms from the change to its answer, a refresh between)");
   }
 
   static Verdict Held(const std::string& unsteady, const std::string& why, double on_view = -1) {
@@ -574,13 +576,10 @@ struct FrameJudge {
         const std::int64_t counted = c.count.ns + t.mono_minus_display_ns;
         if (t.xwayland && c.count.seq + 1 == t.refreshes[at].seq && counted < change->arrival &&
             counted > handed_ns - 17'000'000) {
-          Verdict v;
-          v.kind = Verdict::Late;
-          v.why = why.str() + ", Xwayland's count for the program's window had reached " +
-                  std::to_string(c.count.seq) + " " + Ms((change->arrival - counted) / 1e6) +
-                  " ms before the change was seen, the client's window's " +
-                  Ms((tick - change->arrival) / 1e6) + " ms after it";
-          return v;
+          return LateOf(why.str() + ", Xwayland's count for the program's window had reached " +
+                        std::to_string(c.count.seq) + " " + Ms((change->arrival - counted) / 1e6) +
+                        " ms before the change was seen, the client's window's " +
+                        Ms((tick - change->arrival) / 1e6) + " ms after it");
         }
         break;
       }

@@ -102,6 +102,13 @@ struct Scene {
       moved(*ns);
     }
   }
+  // On X11, the words handed over past the middle of the period before refresh 31 and seen
+  // just before it, the set dated from refresh 32.
+  void OnsetOnX11ARefreshLate() {
+    set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
+    DatedFrom32();
+    OnX11(31, 38);
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -225,18 +232,14 @@ const Case kCases[] = {
     {"on its plan on X11", [](Scene& s) { s.OnX11(); }, nullptr, false},
     {"an onset on X11 dated a refresh late",
      [](Scene& s) {
-       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;  // the count rounded up
-       s.DatedFrom32();
-       s.OnX11(31, 38);
+       s.OnsetOnX11ARefreshLate();  // the count rounded up
        s.views.counted = {{timing::Shown::Words, s.set().onset_handed_ns + 200'000, {0, 0}}};
      },
      "onset dated 1 refreshes after", false},
     {"an onset on X11 dated a refresh late, the count its answer gave dated before the words",
      [](Scene& s) {
        // Xvfb dates the answer by the moment it was asked: the count rounded up all the same.
-       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
-       s.DatedFrom32();
-       s.OnX11(31, 38);
+       s.OnsetOnX11ARefreshLate();
        const std::int64_t asked = s.set().onset_handed_ns + 100'000;
        s.views.counted = {{timing::Shown::Words, asked + 100'000, {asked, 1031}}};
      },
@@ -245,9 +248,7 @@ const Case kCases[] = {
      [](Scene& s) {
        // Xwayland counts each window apart: the program's window's reached 31 before the
        // words were seen, the client's window's 6 ms after.
-       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
-       s.DatedFrom32();
-       s.OnX11(31, 38);
+       s.OnsetOnX11ARefreshLate();
        s.truth.xwayland = true;
        const std::int64_t asked = s.set().onset_handed_ns + 100'000;
        s.views.counted = {{timing::Shown::Words, asked + 100'000, {asked - 50'000, 1031}}};
@@ -257,9 +258,7 @@ const Case kCases[] = {
      [](Scene& s) {
        // Xwayland on a busy machine: the words taken at once, the question behind them
        // answered only after refresh 31.
-       s.set().onset_handed_ns = At(30) + kPeriodNs * 6 / 10;
-       s.DatedFrom32();
-       s.OnX11(31, 38);
+       s.OnsetOnX11ARefreshLate();
        s.views.counted = {{timing::Shown::Words, At(31) + 400'000, {At(31), 1031}}};
      },
      nullptr, true},
