@@ -347,15 +347,16 @@ struct FrameJudge {
   Verdict Judge(const timing::ExposureRecord& r, const timing::ExposureRecord* before) {
     if (!r.in_frames) {
       // The frame clock leaves the refreshes while they are not in step, and learns them
-      // again after: right where the display was unsteady in the run so far.
+      // again after, in a stretch of 240 refreshes a second later, then two, four ... up to
+      // 32 seconds apart while the period stays unsteady: right where the display was
+      // unsteady within that long before.
       const std::string why = "measured by the timer, not in refreshes (" +
                               std::string(timing::Describe(r.clock)) + ")";
       const bool left =
           r.clock == timing::ClockReason::kUnsteady || r.clock == timing::ClockReason::kLearning;
+      constexpr std::int64_t kBackOffNs = 40'000'000'000;
       const std::string unsteady =
-          left ? Unsteady(t, period, views.records.front().onset_handed_ns - 2'000'000'000,
-                          EndOf(r, t))
-               : std::string();
+          left ? Unsteady(t, period, r.onset_handed_ns - kBackOffNs, EndOf(r, t)) : std::string();
       return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
     }
     if (!r.ended) return FaultOf("never ended");
@@ -931,17 +932,12 @@ std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
 
 namespace {
 
-// What the client and the program saw about a set's onset, in milliseconds from its
-// hand-over: for a developer to tell the display's part from the program's.
-std::string SceneOf(const Truth& t, const FrameViews& views, const timing::ExposureRecord& r) {
-  std::ostringstream out;
-  const std::int64_t zero = r.onset_handed_ns;
+// What the client and the program saw about a set's onset and about its end, in
+// milliseconds from the hand-over of its words: for a developer to tell the display's part
+// from the program's.
+void SceneAbout(std::ostringstream& out, const Truth& t, const FrameViews& views, std::int64_t zero,
+                std::int64_t from, std::int64_t to) {
   const auto at = [zero](std::int64_t mono_ns) { return Ms((mono_ns - zero) / 1e6); };
-  out << "    (from the hand-over of its words) the program dated its onset " << r.onset_seq
-      << " at " << at(r.onset_ns + t.mono_minus_display_ns) << ", its offset " << r.offset_seq
-      << " at " << at(r.offset_ns + t.mono_minus_display_ns) << ", handed over at "
-      << at(r.offset_handed_ns) << "\n";
-  const std::int64_t from = zero - 60'000'000, to = zero + 60'000'000;
   for (std::size_t i = 0; i < t.refreshes.size(); ++i) {
     for (const Truth::Change& c : t.changes) {
       if (c.next == i && c.arrival >= from && c.arrival <= to) {
@@ -959,6 +955,30 @@ std::string SceneOf(const Truth& t, const FrameViews& views, const timing::Expos
     if (n.arrival_ns < from || n.arrival_ns > to) continue;
     out << "    the program heard of refresh " << n.refresh.seq << " at "
         << at(n.refresh.ns + t.mono_minus_display_ns) << ", at " << at(n.arrival_ns) << "\n";
+  }
+  for (const Counted& c : views.counted) {
+    if (c.arrival_ns < from || c.arrival_ns > to) continue;
+    out << "    the program was told the count stood at " << c.count.seq << " (dated "
+        << at(c.count.ns + t.mono_minus_display_ns) << ") for its "
+        << (c.what == timing::Shown::Words ? "words" : "blank") << ", at " << at(c.arrival_ns)
+        << "\n";
+  }
+}
+
+std::string SceneOf(const Truth& t, const FrameViews& views, const timing::ExposureRecord& r) {
+  std::ostringstream out;
+  const std::int64_t zero = r.onset_handed_ns;
+  const auto at = [zero](std::int64_t mono_ns) { return Ms((mono_ns - zero) / 1e6); };
+  out << "    (from the hand-over of its words) the program dated its onset " << r.onset_seq
+      << " at " << at(r.onset_ns + t.mono_minus_display_ns) << ", its offset " << r.offset_seq
+      << " at " << at(r.offset_ns + t.mono_minus_display_ns) << ", handed over at "
+      << at(r.offset_handed_ns) << "\n";
+  SceneAbout(out, t, views, zero, zero - 60'000'000, zero + 60'000'000);
+  const std::int64_t end = EndOf(r, t);
+  if (r.ended && end > zero + 60'000'000) {
+    out << "    about its end:\n";
+    SceneAbout(out, t, views, zero, std::max(zero + 60'000'001, end - 60'000'000),
+               end + 60'000'000);
   }
   return out.str();
 }

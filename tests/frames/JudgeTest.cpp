@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -109,6 +110,18 @@ struct Scene {
     DatedFrom32();
     OnX11(31, 38);
   }
+  // The client's log begun `seconds` earlier, the display in step all along but for one
+  // repaint 8 ms late `late_at` seconds before the set.
+  void LogBegunEarlier(double seconds, double late_at) {
+    const long first = -std::lround(seconds * 1000 / kPeriodMs);
+    const long late = -std::lround(late_at * 1000 / kPeriodMs);
+    std::vector<Truth::Refresh> before;
+    for (long n = first; n < 0; ++n) {
+      const std::int64_t ns = At(n) + (n == late ? 8'000'000 : 0);
+      before.push_back({ns, n, ns + kNewsNs, 0});
+    }
+    truth.refreshes.insert(truth.refreshes.begin(), before.begin(), before.end());
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -192,6 +205,20 @@ const Case kCases[] = {
        s.set().clock = timing::ClockReason::kUnsteady;
      },
      nullptr, true},
+    {"measured by the timer, the display out of step 30 s before",
+     [](Scene& s) {
+       s.LogBegunEarlier(45, 30);
+       s.set().in_frames = false;
+       s.set().clock = timing::ClockReason::kUnsteady;
+     },
+     nullptr, true},
+    {"measured by the timer, the display in step for the 41 s before",
+     [](Scene& s) {
+       s.LogBegunEarlier(45, 42);
+       s.set().in_frames = false;
+       s.set().clock = timing::ClockReason::kUnsteady;
+     },
+     "measured by the timer", false},
     {"measured by the timer on a display in step",
      [](Scene& s) {
        s.set().in_frames = false;

@@ -64,29 +64,35 @@ class TickLog {
   }
   bool Running() const { return reader_.joinable(); }
 
-  // When tick `msc` came: the line through the ticks logged, laid along their earliest.
-  // Xvfb dates a tick when its timer runs, which a busy machine delays but never brings
-  // early, so the earliest dates are the ticks' own.
+  // When tick `msc` came: the line laid along the earliest of the ticks logged. Xvfb dates
+  // a tick when its timer runs, which a busy machine delays but never brings early, so the
+  // earliest dates are the ticks' own. The line is the edge of their lower hull over the
+  // middle of the log: below every date, and as close to all of them as a line can be, so
+  // that a stretch of late dates does not tilt it (a fit through all of them would, and
+  // then stand above the ticks' own dates at one end of the log).
   double When(std::uint64_t msc) const {
     std::lock_guard<std::mutex> hold(lock_);
-    double n = 0, mx = 0, my = 0, sxx = 0, sxy = 0;
     const auto [m0, t0] = ticks_.front();
-    for (const auto& [m, t] : ticks_) {
-      const double x = static_cast<double>(m - m0), y = static_cast<double>(t - t0);
-      n += 1;
-      const double dx = x - mx;
-      mx += dx / n;
-      my += (y - my) / n;
-      sxx += dx * (x - mx);
-      sxy += dx * (y - my);
-    }
-    const auto line = [&](std::uint64_t m) {
-      return static_cast<double>(t0) + my + sxy / sxx * (static_cast<double>(m - m0) - mx);
+    struct Point {
+      double x, y;
     };
-    double earliest = 0;
-    for (const auto& [m, t] : ticks_)
-      earliest = std::min(earliest, static_cast<double>(t) - line(m));
-    return line(msc) + earliest;
+    std::vector<Point> hull;
+    double mean_x = 0;
+    for (const auto& [m, t] : ticks_) {
+      const Point p{static_cast<double>(m - m0), static_cast<double>(t - t0)};
+      mean_x += p.x / static_cast<double>(ticks_.size());
+      while (hull.size() >= 2) {
+        const Point &a = hull[hull.size() - 2], &b = hull.back();
+        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0) break;
+        hull.pop_back();
+      }
+      hull.push_back(p);
+    }
+    std::size_t edge = 0;
+    while (edge + 2 < hull.size() && hull[edge + 1].x < mean_x) ++edge;
+    const Point &a = hull[edge], &b = hull[edge + 1];
+    const double x = static_cast<double>(static_cast<std::int64_t>(msc - m0));
+    return static_cast<double>(t0) + a.y + (b.y - a.y) / (b.x - a.x) * (x - a.x);
   }
   std::size_t Size() const {
     std::lock_guard<std::mutex> hold(lock_);
