@@ -9,9 +9,12 @@ namespace {
 // A tick the line puts more than this after the moment of an answer is still to come: the
 // line is that close to the server's own count, the news of each tick a little further.
 constexpr double kAheadNs = 500'000;
-// A tick dated more than this part of a period off the line is off it.
+// A tick dated more than this part of a period off the line is off it. A busy machine
+// delays the server's dates, never brings them early: a few ticks in a row before the
+// line are a new rate or phase, but it takes a longer run of them after it.
 constexpr double kOffLine = 0.25;
-constexpr int kOffLineToRestart = 3;
+constexpr int kEarlyToRestart = 3;
+constexpr int kLateToRestart = 8;
 constexpr double kTicksNeeded = 8;
 }  // namespace
 
@@ -24,12 +27,14 @@ void TickGrid::Restart(std::uint64_t msc, std::int64_t ns) {
 void TickGrid::Add(std::uint64_t msc, std::int64_t ns) {
   if (n_ == 0) Restart(msc, ns);
   if (Known()) {
-    const double off = std::abs(static_cast<double>(ns - When(msc)));
-    if (off > kOffLine * PeriodNs()) {
-      if (++off_line_ < kOffLineToRestart) return;
+    const double off = static_cast<double>(ns - When(msc));
+    const double limit = kOffLine * PeriodNs();
+    early_in_row_ = off < -limit ? early_in_row_ + 1 : 0;
+    late_in_row_ = off > limit ? late_in_row_ + 1 : 0;
+    if (early_in_row_ >= kEarlyToRestart || late_in_row_ >= kLateToRestart) {
       Restart(msc, ns);
-    } else {
-      off_line_ = 0;
+    } else if (early_in_row_ > 0 || late_in_row_ > 0) {
+      return;
     }
   }
   const double x = static_cast<double>(static_cast<std::int64_t>(msc - first_msc_));
@@ -71,9 +76,11 @@ std::uint64_t TickGrid::FirstTickAfter(std::uint64_t msc, std::int64_t ust_ns) c
   return msc + 1;
 }
 
-bool TickGrid::Early(std::uint64_t msc, std::int64_t ust_ns, bool asked_ahead) const {
-  const double slack = asked_ahead ? kAheadNs : kOffLine * PeriodNs();
-  return Known() && static_cast<double>(When(msc) - ust_ns) > slack;
+bool TickGrid::ToldAtOnce(std::int64_t asked_ns, std::int64_t ust_ns) const {
+  const double period = PeriodNs();
+  if (period <= 0) return false;
+  const double after_question = static_cast<double>(ust_ns - asked_ns);
+  return after_question < 0.5 * period && after_question > -1.5 * period;
 }
 
 }  // namespace timing

@@ -14,8 +14,9 @@ namespace timing {
 
 class TickGrid {
  public:
-  // A tick told of, dated by the server. One told of well before the line says it comes
-  // (Early) is not added; a few in a row well off the line start it afresh (a new rate).
+  // A tick told of as it came, dated by the server (never one it told of at once, dated by
+  // the question). A run in a row well off the line starts it afresh (a new rate): three
+  // before it, or eight after it (a busy machine dates a few late).
   void Add(std::uint64_t msc, std::int64_t ns);
   // Enough ticks for the line: eight, over at least eight refreshes.
   bool Known() const;
@@ -28,10 +29,13 @@ class TickGrid {
   // the count now" with `msc`, dated `ust_ns`: the next one, or `msc` itself where the line
   // says it is still to come.
   std::uint64_t FirstTickAfter(std::uint64_t msc, std::int64_t ust_ns) const;
-  // The news of tick `msc`, dated `ust_ns`, came before the tick: by more than the line's
-  // slack where it was asked for as still to come (the server tells of it at once), by a
-  // good part of a period otherwise (the count reached it as the question arrived).
-  bool Early(std::uint64_t msc, std::int64_t ust_ns, bool asked_ahead) const;
+  // Whether the news of a tick asked for at `asked_ns`, dated `ust_ns`, was told as the
+  // server took the question rather than when the tick came: its count had reached the
+  // tick already (rounded to the nearest, dated with that moment; or passed it, dated by
+  // the last tick). A tick the server waited for comes at least half a period after the
+  // question. Dates further back than a period and a half are of a clock apart from the
+  // program's, and taken as they are.
+  bool ToldAtOnce(std::int64_t asked_ns, std::int64_t ust_ns) const;
 
  private:
   void Restart(std::uint64_t msc, std::int64_t ns);
@@ -45,7 +49,7 @@ class TickGrid {
   std::uint64_t first_msc_ = 0;
   std::int64_t first_ns_ = 0;
   double n_ = 0, mean_x_ = 0, mean_y_ = 0, sxx_ = 0, sxy_ = 0;
-  int off_line_ = 0;  // ticks in a row well off the line
+  int early_in_row_ = 0, late_in_row_ = 0;  // ticks in a row well before, or after, the line
 };
 
 }  // namespace timing

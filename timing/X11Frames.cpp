@@ -72,8 +72,8 @@ class X11Frames : public FrameSource {
  private:
   struct Asked {
     Shown what;
-    bool where;  // the answer is where the count stands; else the refresh that shows it
-    bool ahead;  // the refresh asked for was still to come by the count then
+    bool where;            // the answer is where the count stands; else the refresh that shows it
+    std::int64_t sent_ns;  // when the question went, on the clock the server dates by
   };
   struct Held {
     Shown what;
@@ -81,7 +81,7 @@ class X11Frames : public FrameSource {
   };
   bool Watch();
   xcb_connection_t* WindowConnection() const;
-  void Ask(Shown what, bool where, std::uint64_t target, bool ahead = false);
+  void Ask(Shown what, bool where, std::uint64_t target);
   void ReadEvents();
   void Complete(const xcb_present_complete_notify_event_t& event);
   void Tell(Shown what, const Refresh& refresh);
@@ -175,8 +175,8 @@ void X11Frames::AfterHandOver(Shown what) {
   Ask(what, /*where=*/true, 0);
 }
 
-void X11Frames::Ask(Shown what, bool where, std::uint64_t target, bool ahead) {
-  asked_[++serial_] = {what, where, ahead};
+void X11Frames::Ask(Shown what, bool where, std::uint64_t target) {
+  asked_[++serial_] = {what, where, NowNs()};
   if (asked_.size() > kMostAsked) asked_.erase(asked_.begin());
   // The answer comes to this connection, which asked for the window's Present events,
   // whichever connection asked the question.
@@ -207,19 +207,24 @@ void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
     sink_.Counted(a.what, {ust, event.msc}, NowNs());
     // Never a tick already told of: it came before the hand-over.
     const std::uint64_t target = std::max(grid_.FirstTickAfter(event.msc, ust), told_ + 1);
-    Ask(a.what, /*where=*/false, target, /*ahead=*/target <= event.msc);
+    Ask(a.what, /*where=*/false, target);
     return;
   }
-  if (grid_.Early(event.msc, ust, a.ahead)) {
-    const std::int64_t when = dated_.emplace(event.msc, grid_.When(event.msc)).first->second;
-    held_.push_back({a.what, {when, event.msc}});
-    if (!due_.isActive()) {
-      const double wait_ms = static_cast<double>(held_.front().refresh.ns - NowNs()) / 1e6;
-      due_.start(static_cast<int>(std::clamp(std::ceil(wait_ms), 0.0, 1000.0)));
+  if (grid_.ToldAtOnce(a.sent_ns, ust)) {
+    // Dated by the question, not by the tick: the tick is the line's, and still to come
+    // where the count was rounded up to it. Such a date never goes into the line.
+    if (grid_.Known()) {
+      const std::int64_t when = dated_.emplace(event.msc, grid_.When(event.msc)).first->second;
+      held_.push_back({a.what, {when, event.msc}});
+      if (!due_.isActive()) {
+        const double wait_ms = static_cast<double>(held_.front().refresh.ns - NowNs()) / 1e6;
+        due_.start(static_cast<int>(std::clamp(std::ceil(wait_ms), 0.0, 1000.0)));
+      }
+      return;
     }
-    return;
+  } else {
+    grid_.Add(event.msc, ust);
   }
-  grid_.Add(event.msc, ust);
   told_ = std::max(told_, static_cast<std::uint64_t>(event.msc));
   const std::int64_t ns = dated_.emplace(event.msc, ust).first->second;
   Tell(a.what, {ns, event.msc});

@@ -54,25 +54,39 @@ TEST(TickGrid, AHandOverShowsAtTheFirstTickAfterItWhereverInThePeriod) {
   }
 }
 
-TEST(TickGrid, NewsOfATickToldBeforeItComesIsEarly) {
+// The news of a tick asked for as the next one, dated by the question: told at once, its
+// count rounded up to the tick (news that came late, the question sent past the middle of
+// the period), or passed it; a tick waited for comes half a period after the question or
+// more.
+TEST(TickGrid, NewsDatedByTheQuestionWasToldAtOnce) {
   const TickGrid grid = Learnt(40);
-  const std::uint64_t k = kFirst + 50;
-  // Asked for as still to come, told of at once: early even a millisecond before the tick.
-  EXPECT_TRUE(grid.Early(k + 1, Nominal(k + 1) - 1'000'000, true));
-  EXPECT_TRUE(grid.Early(k + 1, Nominal(k) + static_cast<std::int64_t>(0.6 * kPeriodNs), true));
-  // Asked for as the next tick: early only when told of well before it.
-  EXPECT_TRUE(grid.Early(k + 1, Nominal(k) + static_cast<std::int64_t>(0.6 * kPeriodNs), false));
-  EXPECT_FALSE(grid.Early(k + 1, Nominal(k + 1) - 1'000'000, false));
-  EXPECT_FALSE(grid.Early(k + 1, Tick(k + 1), false));
-  EXPECT_FALSE(grid.Early(k + 1, Nominal(k + 1) + 4'000'000, true)) << "late is not early";
-  EXPECT_NEAR(static_cast<double>(grid.When(k + 1) - Nominal(k + 1)), 0, 1e6);
+  const std::int64_t asked = Nominal(kFirst + 50) + static_cast<std::int64_t>(0.6 * kPeriodNs);
+  EXPECT_TRUE(grid.ToldAtOnce(asked, asked + 200'000)) << "rounded up, dated as asked";
+  EXPECT_TRUE(grid.ToldAtOnce(asked, Nominal(kFirst + 50))) << "passed, dated by the last tick";
+  EXPECT_FALSE(grid.ToldAtOnce(asked, Tick(kFirst + 52))) << "waited for";
+  const std::int64_t early = Nominal(kFirst + 50) + 1'000'000;
+  EXPECT_FALSE(grid.ToldAtOnce(early, Tick(kFirst + 51))) << "the next tick, waited for";
+  EXPECT_FALSE(grid.ToldAtOnce(asked, asked - 60'000'000'000)) << "a clock of its own";
+  EXPECT_FALSE(TickGrid{}.ToldAtOnce(asked, asked)) << "no period to tell by";
 }
 
 TEST(TickGrid, WithoutEnoughTicksTheNextTickIsTaken) {
   const TickGrid grid = Learnt(5);
   EXPECT_FALSE(grid.Known());
   EXPECT_EQ(grid.FirstTickAfter(kFirst + 9, Nominal(kFirst + 8) + 12'000'000), kFirst + 10);
-  EXPECT_FALSE(grid.Early(kFirst + 9, Nominal(kFirst + 8), true));
+}
+
+// A busy machine that holds the server back dates a run of ticks late, by up to half a
+// period: the line stays where the ticks are, and a hand-over in the second half of a
+// period still shows at the next tick.
+TEST(TickGrid, TicksDatedLateLeaveTheLineWhereItIs) {
+  TickGrid grid = Learnt(240);
+  const std::uint64_t k = kFirst + 240;
+  for (std::uint64_t i = 0; i < 7; ++i) grid.Add(k + i, Nominal(k + i) + 8'000'000);
+  ASSERT_TRUE(grid.Known());
+  EXPECT_NEAR(static_cast<double>(grid.When(k + 8) - Nominal(k + 8)), 0, 1e6);
+  const auto asked = Nominal(k + 8) + static_cast<std::int64_t>(0.7 * kPeriodNs);
+  EXPECT_EQ(grid.FirstTickAfter(k + 9, asked), k + 9);
 }
 
 // A screen whose rate changes: three ticks in a row off the line start it afresh.

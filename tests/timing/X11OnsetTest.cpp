@@ -112,18 +112,27 @@ class TickLog {
           generic->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
         const auto* tick = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
         // The first answer is where the count stands; each later one, a tick as it came.
+        // Each tick is asked for three ahead: the server tells at once of a tick its count
+        // (rounded to the nearest) has reached, dated as it was asked, which news that came
+        // late and a tick asked for next would be.
         if (tick->serial > 0) {
           std::lock_guard<std::mutex> hold(lock_);
           ticks_.emplace_back(tick->msc, static_cast<std::int64_t>(tick->ust) * 1000);
+          Ask(tick->msc + kAhead);
+        } else {
+          for (std::uint64_t ahead = 1; ahead <= kAhead; ++ahead) Ask(tick->msc + ahead);
         }
-        xcb_present_notify_msc(connection_, window_, tick->serial + 1, tick->msc + 1, 0, 0);
         xcb_flush(connection_);
       }
       std::free(event);
     }
   }
 
+  void Ask(std::uint64_t msc) { xcb_present_notify_msc(connection_, window_, ++asked_, msc, 0, 0); }
+
+  static constexpr std::uint64_t kAhead = 3;
   xcb_connection_t* connection_;
+  std::uint32_t asked_ = 0;
   std::uint8_t opcode_ = 0;
   xcb_window_t window_ = 0;
   std::thread reader_;
