@@ -29,12 +29,17 @@ fi
 
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='default.warning=false'
 
+# Long enough for a program under the sanitizers to start on two busy cores.
+wait_s=30
 errors=$(mktemp) || exit 1
 trap 'rm -f "$errors"' EXIT
 start() {
   "$velm" 2>"$errors" & pid=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^VELM$' | head -n 1)
-  [ -n "$wid" ] || { echo "FAIL - the window did not appear"; exit 1; }
+  wid=$(timeout "$wait_s" xdotool search --sync --onlyvisible --name '^VELM$' | head -n 1)
+  if [ -z "$wid" ]; then
+    echo "FAIL - the window did not appear in $wait_s s ($(kill -0 "$pid" 2>/dev/null && echo 'still running' || echo 'ended'); standard error: '$(head -c 300 "$errors")')"
+    exit 1
+  fi
   left=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
   top=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print $4}')
   sleep 0.3
@@ -44,13 +49,13 @@ shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }  # a wi
 open_message_box() {  # a key other than y or n, typed into the answer box
   xdotool mousemove $((left + 380)) $((top + 19 + 104)) click 1
   xdotool type --window "$wid" q
-  timeout 10 bash -c "until [ \$(xdotool search --onlyvisible --name '^VELM$' | wc -l) -ge 2 ]; do sleep 0.1; done"
+  timeout "$wait_s" bash -c "until [ \$(xdotool search --onlyvisible --name '^VELM$' | wc -l) -ge 2 ]; do sleep 0.1; done"
   sleep 0.3
 }
 open_input_box() {  # Settings > Time to view
   xdotool mousemove $((left + 30)) $((top + 8)) click 1; sleep 0.3
   xdotool mousemove $((left + 50)) $((top + 32)) click 1
-  timeout 10 bash -c "until xdotool search --onlyvisible --name '^Set How Long Words Are On View$' >/dev/null; do sleep 0.1; done"
+  timeout "$wait_s" bash -c "until xdotool search --onlyvisible --name '^Set How Long Words Are On View$' >/dev/null; do sleep 0.1; done"
   sleep 0.3
 }
 open_help() {  # Help > Contents; a busy machine may miss the menu once
