@@ -180,7 +180,7 @@ TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
   }
   ASSERT_GT(log.Size(), 100u);
 
-  int judged = 0, early = 0, late = 0, dated_early = 0, dated_late = 0;
+  int judged = 0, early = 0, late = 0, dated_early = 0, dated_late = 0, held_back = 0;
   for (const Onset& onset : onsets) {
     // The first tick after the hand-over, by the other client's ticks; one within 1.5 ms of
     // the hand-over could go either way, and is not judged.
@@ -199,7 +199,11 @@ TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
     if (off > 2e6) ++dated_late;
     // Where the server dated the tick late, the machine held it back, and its answers came
     // late too: the program's part cannot be told there.
-    if (before < 1.5e6 || after < 1.5e6 || off > 2e6) continue;
+    if (before < 1.5e6 || after < 1.5e6) continue;
+    if (off > 2e6) {
+      ++held_back;
+      continue;
+    }
     ++judged;
     if (onset.told.seq < first) ++early;
     if (onset.told.seq > first) ++late;
@@ -209,9 +213,12 @@ TEST(X11Onsets, AHandOverIsToldOfAtTheFirstTickAfterIt) {
       "over 2 ms early, %d late by the server\n",
       judged, early, late, onsets.size(), dated_early, dated_late);
   EXPECT_LE(dated_early, static_cast<int>(onsets.size()) / 10);
-  if (judged < 40 && dated_late > static_cast<int>(onsets.size()) / 2) {
+  // Too few to judge only because the server dated them late: the machine's, not the
+  // program's.
+  if (judged < 40 && judged + held_back >= 40) {
     GTEST_SKIP() << "the machine held the X server back: it dated " << dated_late << " of "
-                 << onsets.size() << " ticks over 2 ms late";
+                 << onsets.size() << " ticks over 2 ms late, " << held_back
+                 << " of them otherwise judged";
   }
   EXPECT_GE(judged, 40);
   EXPECT_EQ(early, 0);
