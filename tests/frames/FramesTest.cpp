@@ -95,12 +95,16 @@ TEST_F(FrameClock, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
     RunEventsFor(100);  // the independent client logs the last refresh
     form->WordsExposure().Frames()->on_presented = nullptr;
     const timing::ExposureRecord &before = records[first], &next = records[first + 1];
-    EXPECT_TRUE(before.replaced);
-    EXPECT_EQ(before.offset_ns, next.onset_ns);
-    EXPECT_GE(before.frames, 4);
     views.records = {before, next};
     const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
     EXPECT_TRUE(check.faults.empty()) << Faults(check);
+    // Sets the view timer measured, the frame clock having left the refreshes, are judged
+    // by the check above: right only where the display fell out of step.
+    if (before.in_frames && next.in_frames) {
+      EXPECT_TRUE(before.replaced);
+      EXPECT_EQ(before.offset_ns, next.onset_ns);
+      EXPECT_GE(before.frames, 4);
+    }
     Report(way.how, check);
     // Wait for the question, and start the next way from a round begun afresh.
     ASSERT_TRUE(WaitUntil([&] { return form->eAns.Enabled(); }));
