@@ -816,6 +816,7 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   clock->on_counted = std::move(counted);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
   views.late_wakes = probe.Seen();
+  views.program_waits = probe.Waits();
   return views;
 }
 
@@ -829,7 +830,7 @@ namespace {
 // blank late because the machine woke the view timer's thread late is recorded: a thread of
 // the machine's own, woken as late about the moment the view time ended, tells it.
 Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period,
-                   const std::vector<LateWake>& late_wakes) {
+                   const FrameViews& views) {
   std::ostringstream why;
   if (r.in_frames) return FaultOf("counted in refreshes, not measured by the timer");
   if (!r.ended) return FaultOf("never ended");
@@ -842,7 +843,7 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
     if (timed > r.view_ms) {
       const std::int64_t due = r.onset_ns + static_cast<std::int64_t>(r.view_ms) * 1'000'000;
       const auto late = static_cast<std::int64_t>((timed - r.view_ms - 1.05) * 1e6);
-      for (const LateWake& w : late_wakes) {
+      for (const LateWake& w : views.late_wakes) {
         if (w.due_ns >= due - 5'000'000 && w.due_ns <= r.offset_ns && w.late_ns >= late) {
           why << ", the machine woke a thread of its own " << Ms(w.late_ns / 1e6)
               << " ms late then";
@@ -850,6 +851,17 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
           v.why = why.str();
           return v;
         }
+      }
+      std::int64_t waited = 0;
+      for (const ThreadWait& w : views.program_waits) {
+        if (w.at_ns >= due - 5'000'000 && w.at_ns <= r.offset_ns + 1'000'000) waited += w.waited_ns;
+      }
+      if (waited >= late) {
+        why << ", the machine kept the program's thread waiting for a processor "
+            << Ms(waited / 1e6) << " ms then";
+        v.kind = Verdict::Late;
+        v.why = why.str();
+        return v;
       }
     }
     return FaultOf(why.str());
@@ -1010,8 +1022,7 @@ FrameCheck CheckTimerViews(const FrameViews& views, const Truth& truth) {
   const double period = refreshes > 0 ? refreshes : truth.frame_period_ms;
   check.period_ms = period;
   for (std::size_t i = 0; i < views.records.size(); ++i) {
-    Count(check, views.records[i], i,
-          JudgeTimer(views.records[i], truth, period, views.late_wakes));
+    Count(check, views.records[i], i, JudgeTimer(views.records[i], truth, period, views));
   }
   return check;
 }

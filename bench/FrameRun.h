@@ -40,7 +40,8 @@ struct FrameViews {
   std::vector<timing::ExposureRecord> records;  // the run's sets, in order
   std::vector<News> news;                       // every report during the run
   std::vector<Counted> counted;                 // every answer of where the count stood
-  std::vector<LateWake> late_wakes;  // a thread of the machine's own woken late meanwhile
+  std::vector<LateWake> late_wakes;       // a thread of the machine's own woken late meanwhile
+  std::vector<ThreadWait> program_waits;  // the program's thread kept waiting for a processor
 };
 
 // The display's refreshes as the independent client saw them.

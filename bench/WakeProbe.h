@@ -1,14 +1,23 @@
 // How late the machine wakes a thread of its own: an outside clock for a view timer's tick.
 // A thread, set up as the program's view timer sets up its own, sleeps to each whole
 // millisecond in turn and notes each wake-up that came late, for as long as the probe lives.
+// At each wake it also reads how long the kernel kept the thread that made the probe (the
+// program's, which hands over each set and blank) waiting for a processor since the last:
+// a busy machine holds a thread that has run a while back longer than one that slept.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,14 +28,25 @@ struct LateWake {
   std::int64_t late_ns;
 };
 
+// The program's thread kept waiting for a processor for `waited_ns` up to `at_ns`.
+struct ThreadWait {
+  std::int64_t at_ns;  // on the monotonic clock
+  std::int64_t waited_ns;
+};
+
 class WakeProbe {
  public:
   static constexpr std::int64_t kNotedFromNs = 500'000;
 
-  WakeProbe() : thread_([this] { Run(); }) {}
+  WakeProbe()
+      : schedstat_(
+            open(("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat").c_str(),
+                 O_RDONLY | O_CLOEXEC)),
+        thread_([this] { Run(); }) {}
   ~WakeProbe() {
     stop_ = true;
     thread_.join();
+    if (schedstat_ >= 0) close(schedstat_);
   }
   WakeProbe(const WakeProbe&) = delete;
   WakeProbe& operator=(const WakeProbe&) = delete;
@@ -34,6 +54,10 @@ class WakeProbe {
   std::vector<LateWake> Seen() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_;
+  }
+  std::vector<ThreadWait> Waits() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_;
   }
 
  private:
@@ -43,19 +67,35 @@ class WakeProbe {
     return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
   }
 
+  // The time the program's thread has spent waiting for a processor, or -1 where the
+  // kernel does not tell (the second of the three numbers it keeps for the thread).
+  std::int64_t RunDelay() const {
+    char text[96];
+    const ssize_t n = schedstat_ < 0 ? -1 : pread(schedstat_, text, sizeof text - 1, 0);
+    if (n <= 0) return -1;
+    text[n] = '\0';
+    char* end = nullptr;
+    std::strtoll(text, &end, 10);
+    return end == text ? -1 : std::strtoll(end, nullptr, 10);
+  }
+
   void Run() {
     prctl(PR_SET_TIMERSLACK, 1UL);
     std::int64_t due = Now();
+    std::int64_t delay = RunDelay();
     while (!stop_) {
       due += 1'000'000;
       const timespec at{static_cast<time_t>(due / 1'000'000'000),
                         static_cast<long>(due % 1'000'000'000)};
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
       const std::int64_t now = Now();
-      if (now - due >= kNotedFromNs) {
+      const std::int64_t delay_now = delay < 0 ? -1 : RunDelay();
+      {
         std::lock_guard<std::mutex> lock(mutex_);
-        seen_.push_back({due, now - due});
+        if (now - due >= kNotedFromNs) seen_.push_back({due, now - due});
+        if (delay_now > delay) waits_.push_back({now, delay_now - delay});
       }
+      delay = delay_now;
       if (now - due > 1'000'000) due = now;  // late past the next: start from now
     }
   }
@@ -63,6 +103,8 @@ class WakeProbe {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<LateWake> seen_;
+  std::vector<ThreadWait> waits_;
+  const int schedstat_;  // the program's thread's, from the kernel
   std::thread thread_;
 };
 

@@ -392,7 +392,8 @@ struct TimerCase {
   double blank_wait_ms;  // from the blank's hand-over to the refresh that showed it
   const char* fault;
   bool late;
-  double woke_late_ms;  // a thread of the machine's own woken that late as the view ended
+  double woke_late_ms;   // a thread of the machine's own woken that late as the view ended
+  double waited_ms = 0;  // the program's thread kept waiting for a processor as it ended
 };
 
 const TimerCase kTimerCases[] = {
@@ -403,6 +404,10 @@ const TimerCase kTimerCases[] = {
      nullptr, true, 8.5},
     {"long by more than the machine was late with a thread of its own", 109, 5, "by the timer",
      false, 3},
+    {"long by more than half a refresh, the program's thread kept waiting as long", 109, 5, nullptr,
+     true, 0, 8.5},
+    {"long by more than the program's thread was kept waiting", 109, 5, "by the timer", false, 0,
+     3},
     {"the display late with the blank", 100.1, 50, nullptr, true, 0},
 };
 
@@ -440,6 +445,13 @@ TEST_P(TimerJudge, FindsTheTimersFaultsAndRecordsTheDisplays) {
   if (c.woke_late_ms > 0) {
     const std::int64_t due = r.onset_ns + 100'000'000;
     views.late_wakes.push_back({due + 1'000'000, static_cast<std::int64_t>(c.woke_late_ms * 1e6)});
+  }
+  if (c.waited_ms > 0) {
+    // in two parts, about the view's end
+    const std::int64_t due = r.onset_ns + 100'000'000;
+    const auto half = static_cast<std::int64_t>(c.waited_ms * 1e6 / 2);
+    views.program_waits = {
+        {due - 20'000'000, 5'000'000}, {due + 1'000'000, half}, {due + 4'000'000, half}};
   }
   const FrameCheck check = CheckTimerViews(views, truth);
   if (c.fault) {
