@@ -122,6 +122,11 @@ struct Scene {
     }
     truth.refreshes.insert(truth.refreshes.begin(), before.begin(), before.end());
   }
+  // The set measured by the view timer, the frame clock having left the refreshes.
+  void OnTheTimerAfterLeaving() {
+    set().in_frames = false;
+    set().clock = timing::ClockReason::kUnsteady;
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -201,29 +206,22 @@ const Case kCases[] = {
     {"measured by the timer after the display fell out of step",
      [](Scene& s) {
        s.truth.refreshes[29].ns += 8'000'000;
-       s.set().in_frames = false;
-       s.set().clock = timing::ClockReason::kUnsteady;
+       s.OnTheTimerAfterLeaving();
      },
      nullptr, true},
     {"measured by the timer, the display out of step 30 s before",
      [](Scene& s) {
        s.LogBegunEarlier(45, 30);
-       s.set().in_frames = false;
-       s.set().clock = timing::ClockReason::kUnsteady;
+       s.OnTheTimerAfterLeaving();
      },
      nullptr, true},
     {"measured by the timer, the display in step for the 41 s before",
      [](Scene& s) {
        s.LogBegunEarlier(45, 42);
-       s.set().in_frames = false;
-       s.set().clock = timing::ClockReason::kUnsteady;
+       s.OnTheTimerAfterLeaving();
      },
      "measured by the timer", false},
-    {"measured by the timer on a display in step",
-     [](Scene& s) {
-       s.set().in_frames = false;
-       s.set().clock = timing::ClockReason::kUnsteady;
-     },
+    {"measured by the timer on a display in step", [](Scene& s) { s.OnTheTimerAfterLeaving(); },
      "measured by the timer", false},
     {"a count planned wrong",
      [](Scene& s) {
