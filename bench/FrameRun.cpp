@@ -1,5 +1,6 @@
 #include "FrameRun.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -318,6 +319,38 @@ std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
   }
   return {};
 }
+// The frame clock leaves the refreshes when more than four of the latest sixteen steps
+// between them are off a whole number of periods by more than 8 % of one (an X server
+// held up by a busy machine dates its ticks so): the client's log, which dates the same
+// refreshes, tells whether the display was so about a set on the timer.
+std::string OffTheGrid(const Truth& t, double period, std::int64_t from_mono_ns,
+                       std::int64_t to_mono_ns) {
+  constexpr std::size_t kLatest = 16;
+  constexpr int kOffAtMost = 4;
+  constexpr double kOffWhole = 0.08;
+  std::vector<double> latest;  // how far off its whole number each step was, in periods
+  const Truth::Refresh* last = nullptr;
+  for (const Truth::Refresh& refresh : t.refreshes) {
+    if (!refresh.client || refresh.arrival < from_mono_ns) continue;
+    if (refresh.arrival > to_mono_ns) break;
+    if (last) {
+      const double steps = (refresh.ns - last->ns) / 1e6 / period;
+      latest.push_back(std::fabs(steps - std::max(1.0, std::round(steps))));
+      if (latest.size() > kLatest) latest.erase(latest.begin());
+      const auto off = std::count_if(latest.begin(), latest.end(),
+                                     [](double whole) { return whole > kOffWhole; });
+      if (off > kOffAtMost) {
+        std::ostringstream why;
+        why << off << " of " << latest.size() << " repaints in a row over "
+            << Ms(kOffWhole * period) << " ms off the period's grid";
+        return why.str();
+      }
+    }
+    last = &refresh;
+  }
+  return {};
+}
+
 // When a set's view ended, on the monotonic clock: its blank's hand-over, or for a set that
 // another took the place of (no blank), the refresh that showed the next.
 std::int64_t EndOf(const timing::ExposureRecord& r, const Truth& t) {
@@ -355,8 +388,9 @@ struct FrameJudge {
       const bool left =
           r.clock == timing::ClockReason::kUnsteady || r.clock == timing::ClockReason::kLearning;
       constexpr std::int64_t kBackOffNs = 40'000'000'000;
-      const std::string unsteady =
-          left ? Unsteady(t, period, r.onset_handed_ns - kBackOffNs, EndOf(r, t)) : std::string();
+      const std::int64_t from = r.onset_handed_ns - kBackOffNs;
+      std::string unsteady = left ? Unsteady(t, period, from, EndOf(r, t)) : std::string();
+      if (left && unsteady.empty()) unsteady = OffTheGrid(t, period, from, EndOf(r, t));
       return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
     }
     if (!r.ended) return FaultOf("never ended");
@@ -767,9 +801,47 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms) {
   return clock && clock->Paces();
 }
 
+namespace {
+
+// Notes every event the program's thread handles, and when its event loop sleeps.
+class LoopLog : public QObject {
+ public:
+  explicit LoopLog(FrameViews& views) : views_(views) {
+    views_.handled.reserve(1 << 16);
+    QCoreApplication::instance()->installEventFilter(this);
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    connect(
+        loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { asleep_ = SteadyNs(); },
+        Qt::DirectConnection);
+    connect(
+        loop, &QAbstractEventDispatcher::awake, this,
+        [this] {
+          if (asleep_ >= 0) views_.sleeps.push_back({asleep_, SteadyNs()});
+          asleep_ = -1;
+        },
+        Qt::DirectConnection);
+  }
+  ~LoopLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    views_.handled.push_back(
+        {SteadyNs(), static_cast<int>(event->type()), receiver->metaObject()->className()});
+    return false;
+  }
+
+ private:
+  FrameViews& views_;
+  std::int64_t asleep_ = -1;
+};
+
+}  // namespace
+
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   FrameViews views;
   const WakeProbe probe;
+  std::optional<LoopLog> loop_log;
+  loop_log.emplace(views);
   timing::FrameClock* clock = form.WordsExposure().Frames();
   auto heard = std::move(clock->on_presented);
   clock->on_presented = [&views, &heard](timing::Shown what, const timing::Refresh& r) {
@@ -815,12 +887,52 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   clock->on_presented = std::move(heard);
   clock->on_counted = std::move(counted);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
+  loop_log.reset();
   views.late_wakes = probe.Seen();
   views.program_waits = probe.Waits();
+  views.thread = probe.Samples();
   return views;
 }
 
 namespace {
+
+// What the program's thread did between `from` and `to`, in milliseconds from `zero`: each
+// stretch it ran or was blocked in one system call, the event loop's sleeps, and the events
+// it began to handle. For a developer to tell why a timer's blank came late.
+void ThreadAbout(std::ostream& out, const FrameViews& views, std::int64_t zero, std::int64_t from,
+                 std::int64_t to) {
+  const auto at = [zero](std::int64_t ns) { return Ms((ns - zero) / 1e6); };
+  out << "\n    the program's thread, from the view's due end:";
+  const ThreadSample* begun = nullptr;
+  const ThreadSample* last = nullptr;
+  const auto close = [&] {
+    if (!begun) return;
+    out << "\n      " << at(begun->at_ns) << " to " << at(last->at_ns) << ": "
+        << (begun->syscall == -1   ? std::string("running")
+            : begun->syscall == -2 ? std::string("unknown")
+                                   : "in system call " + std::to_string(begun->syscall))
+        << ", on a processor " << Ms((last->ran_ns - begun->ran_ns) / 1e6) << " ms";
+  };
+  for (const ThreadSample& s : views.thread) {
+    if (s.at_ns < from || s.at_ns > to) continue;
+    if (!begun || s.syscall != begun->syscall) {
+      close();
+      begun = &s;
+    }
+    last = &s;
+  }
+  close();
+  for (const LoopSleep& s : views.sleeps) {
+    if (s.to_ns >= from && s.from_ns <= to) {
+      out << "\n      the event loop asleep " << at(s.from_ns) << " to " << at(s.to_ns);
+    }
+  }
+  for (const Handled& h : views.handled) {
+    if (h.at_ns >= from && h.at_ns <= to) {
+      out << "\n      event " << h.type << " to " << h.receiver << " at " << at(h.at_ns);
+    }
+  }
+}
 
 // A set timed by the view timer: on view for the view time by the timer, never short of it
 // (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
@@ -863,6 +975,7 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
         v.why = why.str();
         return v;
       }
+      ThreadAbout(why, views, due, due - 5'000'000, r.offset_ns + 1'000'000);
     }
     return FaultOf(why.str());
   }

@@ -36,12 +36,27 @@ struct Counted {
   timing::Refresh count;  // the count and the time the server gave it
 };
 
+// The program's event loop asleep, waiting for its next event, on the steady clock.
+struct LoopSleep {
+  std::int64_t from_ns, to_ns;
+};
+
+// An event the program's thread began to handle, on the steady clock.
+struct Handled {
+  std::int64_t at_ns;
+  int type;              // QEvent::Type
+  const char* receiver;  // the class of the object it went to
+};
+
 struct FrameViews {
   std::vector<timing::ExposureRecord> records;  // the run's sets, in order
   std::vector<News> news;                       // every report during the run
   std::vector<Counted> counted;                 // every answer of where the count stood
   std::vector<LateWake> late_wakes;       // a thread of the machine's own woken late meanwhile
   std::vector<ThreadWait> program_waits;  // the program's thread kept waiting for a processor
+  std::vector<ThreadSample> thread;       // what the program's thread did, each millisecond
+  std::vector<LoopSleep> sleeps;          // the program's event loop asleep
+  std::vector<Handled> handled;           // every event the program's thread handled
 };
 
 // The display's refreshes as the independent client saw them.

@@ -3,7 +3,8 @@
 // millisecond in turn and notes each wake-up that came late, for as long as the probe lives.
 // At each wake it also reads how long the kernel kept the thread that made the probe (the
 // program's, which hands over each set and blank) waiting for a processor since the last:
-// a busy machine holds a thread that has run a while back longer than one that slept.
+// a busy machine holds a thread that has run a while back longer than one that slept. And
+// it notes what that thread was doing: running, or the system call it was blocked in.
 #pragma once
 
 #include <fcntl.h>
@@ -34,6 +35,15 @@ struct ThreadWait {
   std::int64_t waited_ns;
 };
 
+// What the program's thread was doing at `at_ns`: running (syscall -1) or blocked in the
+// system call numbered (x86-64 numbers: 7 poll, 271 ppoll, 202 futex, 47 recvmsg ...); -2
+// where the kernel does not tell. `ran_ns` is its time on a processor since the probe began.
+struct ThreadSample {
+  std::int64_t at_ns;  // on the monotonic clock
+  std::int64_t ran_ns;
+  long syscall;
+};
+
 class WakeProbe {
  public:
   static constexpr std::int64_t kNotedFromNs = 500'000;
@@ -42,11 +52,15 @@ class WakeProbe {
       : schedstat_(
             open(("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat").c_str(),
                  O_RDONLY | O_CLOEXEC)),
+        syscall_(
+            open(("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/syscall").c_str(),
+                 O_RDONLY | O_CLOEXEC)),
         thread_([this] { Run(); }) {}
   ~WakeProbe() {
     stop_ = true;
     thread_.join();
     if (schedstat_ >= 0) close(schedstat_);
+    if (syscall_ >= 0) close(syscall_);
   }
   WakeProbe(const WakeProbe&) = delete;
   WakeProbe& operator=(const WakeProbe&) = delete;
@@ -59,6 +73,10 @@ class WakeProbe {
     std::lock_guard<std::mutex> lock(mutex_);
     return waits_;
   }
+  std::vector<ThreadSample> Samples() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return samples_;
+  }
 
  private:
   static std::int64_t Now() {
@@ -67,31 +85,51 @@ class WakeProbe {
     return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
   }
 
-  // The time the program's thread has spent waiting for a processor, or -1 where the
-  // kernel does not tell (the second of the three numbers it keeps for the thread).
-  std::int64_t RunDelay() const {
+  // The time the program's thread has spent on a processor and waiting for one, or -1
+  // where the kernel does not tell (the first two of the three numbers it keeps).
+  struct Sched {
+    std::int64_t ran = -1, delay = -1;
+  };
+  Sched ReadSched() const {
     char text[96];
     const ssize_t n = schedstat_ < 0 ? -1 : pread(schedstat_, text, sizeof text - 1, 0);
-    if (n <= 0) return -1;
+    if (n <= 0) return {};
     text[n] = '\0';
     char* end = nullptr;
-    std::strtoll(text, &end, 10);
-    return end == text ? -1 : std::strtoll(end, nullptr, 10);
+    const std::int64_t ran = std::strtoll(text, &end, 10);
+    if (end == text) return {};
+    return {ran, std::strtoll(end, nullptr, 10)};
+  }
+  std::int64_t RunDelay() const { return ReadSched().delay; }
+
+  long SyscallNow() const {
+    char text[32];
+    const ssize_t n = syscall_ < 0 ? -1 : pread(syscall_, text, sizeof text - 1, 0);
+    if (n <= 0) return -2;
+    text[n] = '\0';
+    if (text[0] == 'r') return -1;  // "running"
+    char* end = nullptr;
+    const long nr = std::strtol(text, &end, 10);
+    return end == text ? -2 : nr;
   }
 
   void Run() {
     prctl(PR_SET_TIMERSLACK, 1UL);
     std::int64_t due = Now();
-    std::int64_t delay = RunDelay();
+    const Sched start = ReadSched();
+    std::int64_t delay = start.delay;
     while (!stop_) {
       due += 1'000'000;
       const timespec at{static_cast<time_t>(due / 1'000'000'000),
                         static_cast<long>(due % 1'000'000'000)};
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
       const std::int64_t now = Now();
-      const std::int64_t delay_now = delay < 0 ? -1 : RunDelay();
+      const Sched sched = delay < 0 ? Sched{} : ReadSched();
+      const std::int64_t delay_now = sched.delay;
+      const long call = SyscallNow();
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        samples_.push_back({now, sched.ran < 0 ? -1 : sched.ran - start.ran, call});
         if (now - due >= kNotedFromNs) seen_.push_back({due, now - due});
         if (delay_now > delay) waits_.push_back({now, delay_now - delay});
       }
@@ -104,7 +142,9 @@ class WakeProbe {
   mutable std::mutex mutex_;
   std::vector<LateWake> seen_;
   std::vector<ThreadWait> waits_;
+  std::vector<ThreadSample> samples_;
   const int schedstat_;  // the program's thread's, from the kernel
+  const int syscall_;    // the same thread's
   std::thread thread_;
 };
 

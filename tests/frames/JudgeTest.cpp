@@ -221,6 +221,18 @@ const Case kCases[] = {
        s.OnTheTimerAfterLeaving();
      },
      "measured by the timer", false},
+    {"measured by the timer after five of sixteen repaints 1.5 ms off the grid",
+     [](Scene& s) {
+       for (long n : {20, 24, 27}) s.truth.refreshes[n].ns += 1'500'000;  // six steps off
+       s.OnTheTimerAfterLeaving();
+     },
+     nullptr, true},
+    {"measured by the timer after two repaints 1.5 ms off the grid",
+     [](Scene& s) {
+       for (long n : {20, 27}) s.truth.refreshes[n].ns += 1'500'000;  // four steps off
+       s.OnTheTimerAfterLeaving();
+     },
+     "measured by the timer", false},
     {"measured by the timer on a display in step", [](Scene& s) { s.OnTheTimerAfterLeaving(); },
      "measured by the timer", false},
     {"a count planned wrong",
