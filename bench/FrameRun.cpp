@@ -395,6 +395,7 @@ struct FrameJudge {
     }
     if (!r.ended) return FaultOf("never ended");
     if (r.discarded) return FaultOf("discarded by the display system");
+    if (r.timed_out) return TimedOut(r);
     const long on = t.Of({r.onset_ns, r.onset_seq}), off = t.Of({r.offset_ns, r.offset_seq});
     if (on < 0 || off < 0) return FaultOf("onset or offset at no refresh the display presented");
     Verdict v = Checked(r, before, on, off);
@@ -431,6 +432,29 @@ struct FrameJudge {
     v.why = "the display was unsteady (" + unsteady + "): " + why;
     v.on_view_ms = on_view;
     return v;
+  }
+
+  // A set ended at its deadline, the news of its refreshes not come in time: the display's
+  // where the client too saw too few refreshes in that time, or the display off its pace.
+  Verdict TimedOut(const timing::ExposureRecord& r) const {
+    const std::int64_t from = r.onset_handed_ns;
+    const std::int64_t to =
+        from + timing::FramePacer::BackstopNs(r.view_ms, r.period_ms > 0 ? r.period_ms : period);
+    long seen = 0;
+    for (const Truth::Refresh& refresh : t.refreshes) {
+      if (refresh.client && refresh.arrival > from && refresh.arrival <= to) ++seen;
+    }
+    const double due = (to - from) / 1e6 / period;
+    const std::string why = "ended at its deadline, its refreshes not told in time";
+    if (seen < due - 2) {
+      std::ostringstream few;
+      few << "the client heard of " << seen << " refreshes in the " << Ms((to - from) / 1e6)
+          << " ms the set waited, " << std::lround(due) << " due";
+      return Held(few.str(), why);
+    }
+    const std::int64_t margin = static_cast<std::int64_t>(2 * period * 1e6);
+    const std::string unsteady = Unsteady(t, period, from - margin, to + margin);
+    return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
   }
 
   // As presented: from the refresh that showed the set to the one that showed its blank
@@ -475,10 +499,16 @@ struct FrameJudge {
       // learnt, which is within 0.5 % of it (at 1400 ms, a quarter of a refresh), or kept
       // from the sets before by the program's hysteresis (0.03 refresh past half-way).
       const double own = r.view_ms / r.period_ms;
-      const auto previous = counts.find(r.view_ms);
-      const bool kept = previous != counts.end() && previous->second == r.planned &&
-                        (std::fabs(own - (r.planned - 0.5)) < 0.035 ||
-                         std::fabs(own - (r.planned + 0.5)) < 0.035);
+      // The count before: in the run, or from a view before it (the program remembers).
+      std::optional<int> previous;
+      if (const auto in_run = counts.find(r.view_ms); in_run != counts.end()) {
+        previous = in_run->second;
+      } else if (const auto earlier = views.planned_before.find(r.view_ms);
+                 earlier != views.planned_before.end()) {
+        previous = earlier->second;
+      }
+      const bool kept = previous == r.planned && (std::fabs(own - (r.planned - 0.5)) < 0.035 ||
+                                                  std::fabs(own - (r.planned + 0.5)) < 0.035);
       if (!CountIsDue(r.planned, r.view_ms, period) && !CountIsDue(r.planned, r.view_ms, then) &&
           !CountIsDue(r.planned, r.view_ms, r.period_ms) && !kept) {
         why << "planned " << r.planned << " refreshes; " << r.view_ms / period
@@ -837,6 +867,16 @@ class LoopLog : public QObject {
 
 }  // namespace
 
+std::map<std::uint32_t, int> PlannedBefore(const std::deque<timing::ExposureRecord>& records,
+                                           std::size_t first) {
+  std::map<std::uint32_t, int> planned;
+  for (std::size_t i = 0; i < first && i < records.size(); ++i) {
+    const timing::ExposureRecord& r = records[i];
+    if (r.in_frames && (i == 0 || !records[i - 1].replaced)) planned[r.view_ms] = r.planned;
+  }
+  return planned;
+}
+
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   FrameViews views;
   const WakeProbe probe;
@@ -887,6 +927,7 @@ FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets) {
   clock->on_presented = std::move(heard);
   clock->on_counted = std::move(counted);
   views.records.assign(records.begin() + static_cast<long>(first), records.end());
+  views.planned_before = PlannedBefore(records, first);
   loop_log.reset();
   views.late_wakes = probe.Seen();
   views.program_waits = probe.Waits();

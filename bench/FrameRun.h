@@ -9,6 +9,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,7 @@ struct FrameViews {
   std::vector<ThreadSample> thread;       // what the program's thread did, each millisecond
   std::vector<LoopSleep> sleeps;          // the program's event loop asleep
   std::vector<Handled> handled;           // every event the program's thread handled
+  std::map<std::uint32_t, int> planned_before;  // the count each view time got before the run
 };
 
 // The display's refreshes as the independent client saw them.
@@ -137,6 +140,11 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms);
 
 // Shows `sets` sets of `view_ms` as a learner does: Go, then y a little after each
 // question, and Go again after each round; then lets the independent client catch up.
+// The count each view time last got in `records` before the one numbered `first`, as the
+// program's plan remembers it for the next view (sets drawn during a view aside).
+std::map<std::uint32_t, int> PlannedBefore(const std::deque<timing::ExposureRecord>& records,
+                                           std::size_t first);
+
 FrameViews RunFrameViews(velm::TVELMf1& form, std::uint32_t view_ms, int sets);
 
 struct FrameCheck {

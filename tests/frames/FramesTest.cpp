@@ -96,6 +96,7 @@ TEST_F(FrameClock, ASetDrawnDuringAViewGetsWhatIsLeftOfItsRefreshes) {
     form->WordsExposure().Frames()->on_presented = nullptr;
     const timing::ExposureRecord &before = records[first], &next = records[first + 1];
     views.records = {before, next};
+    views.planned_before = bench::PlannedBefore(records, first);
     const bench::FrameCheck check = bench::CheckFrameViews(views, log->Read());
     EXPECT_TRUE(check.faults.empty()) << Faults(check);
     // Sets the view timer measured, the frame clock having left the refreshes, are judged

@@ -127,6 +127,16 @@ struct Scene {
     set().in_frames = false;
     set().clock = timing::ClockReason::kUnsteady;
   }
+  // The set ended at its deadline, no news of its end come: no blank on record.
+  void TimedOut() {
+    set().timed_out = true;
+    set().missed = 1;
+    set().offset_ns = set().offset_handed_ns = 0;
+    auto& news = views.news;
+    news.erase(std::remove_if(news.begin(), news.end(),
+                              [](const News& h) { return h.refresh.ns > At(31); }),
+               news.end());
+  }
   void Forget(long n) {
     auto& news = views.news;
     news.erase(std::remove_if(news.begin(), news.end(),
@@ -235,6 +245,14 @@ const Case kCases[] = {
      "measured by the timer", false},
     {"measured by the timer on a display in step", [](Scene& s) { s.OnTheTimerAfterLeaving(); },
      "measured by the timer", false},
+    {"ended at its deadline, the display having stopped presenting",
+     [](Scene& s) {
+       s.TimedOut();
+       s.truth.refreshes.resize(31);  // none after the hand-over
+     },
+     nullptr, true},
+    {"ended at its deadline on a display in step", [](Scene& s) { s.TimedOut(); },
+     "ended at its deadline", false},
     {"a count planned wrong",
      [](Scene& s) {
        s.set().planned = 7;
@@ -245,6 +263,22 @@ const Case kCases[] = {
      [](Scene& s) {
        s.set().view_ms = 125;  // 7.5 refreshes: 8 are due
        s.set().planned = 7;
+       s.BlankOn(38);
+     },
+     "planned 7 refreshes", false},
+    {"half-way between two counts the shorter, kept from a view before the run",
+     [](Scene& s) {
+       s.set().view_ms = 125;
+       s.set().planned = 7;
+       s.views.planned_before = {{125, 7}};
+       s.BlankOn(38);
+     },
+     nullptr, false},
+    {"half-way between two counts the shorter, another the view before the run",
+     [](Scene& s) {
+       s.set().view_ms = 125;
+       s.set().planned = 7;
+       s.views.planned_before = {{125, 8}};
        s.BlankOn(38);
      },
      "planned 7 refreshes", false},
