@@ -62,38 +62,54 @@ start_xvfb() {
   xvfb_pid= number=
   return 1
 }
-for _ in 1 2 3; do start_xvfb && break; done
-if [ -z "$number" ]; then
-  why=$(sed -e 's/^(EE) *//' "$work/xvfb.log" | grep -v -e '^ *$' -e '^Fatal server error:$' | head -n 1)
-  skip "Xvfb${why:+: $why}"
-fi
-export DISPLAY=":$number"
-# For a test that holds the server back, as a busy machine would.
-export VELM_TEST_X_SERVER_PID=$xvfb_pid
-echo "X server on $DISPLAY"
-
-if [ -n "$with_openbox" ]; then
-  # The window manager is up once it has named its check window on the root.
-  wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager is up once it has named its check window on the root.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_openbox() {
+  local _
   for _ in 1 2; do
     openbox --config-file "$here/desktop/openbox-rc.xml" --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do
-      wm_up && break
+      wm_up && return 0
       kill -0 "$wm_pid" 2>/dev/null || break
       sleep 0.1
     done
-    wm_up && break
+    wm_up && return 0
     kill -TERM "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     wm_pid=
   done
-  if ! wm_up; then
-    echo "run-in-xvfb.sh: openbox did not start:" >&2
-    cat "$work/openbox.log" >&2
-    exit 1
+  return 1
+}
+# A server that stops taking clients before the window manager is up (one that another run
+# of the tests beside this one has tripped over) is given up for a fresh one.
+for attempt in 1 2 3; do
+  for _ in 1 2 3; do start_xvfb && break; done
+  if [ -z "$number" ]; then
+    why=$(sed -e 's/^(EE) *//' "$work/xvfb.log" | grep -v -e '^ *$' -e '^Fatal server error:$' | head -n 1)
+    skip "Xvfb${why:+: $why}"
   fi
-  export VELM_TEST_WM=openbox
-fi
+  export DISPLAY=":$number"
+  # For a test that holds the server back, as a busy machine would.
+  export VELM_TEST_X_SERVER_PID=$xvfb_pid
+  echo "X server on $DISPLAY"
+  [ -z "$with_openbox" ] && break
+  if start_openbox; then
+    export VELM_TEST_WM=openbox
+    break
+  fi
+  echo "run-in-xvfb.sh: openbox did not start:" >&2
+  cat "$work/openbox.log" >&2
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "run-in-xvfb.sh: the X server still runs" >&2
+  else
+    echo "run-in-xvfb.sh: the X server has ended:" >&2
+    tail -n 5 "$work/xvfb.log" >&2
+  fi
+  [ "$attempt" = 3 ] && exit 1
+  kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid= number=
+  echo "run-in-xvfb.sh: starting another X server" >&2
+done
 
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
