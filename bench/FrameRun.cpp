@@ -579,6 +579,7 @@ struct FrameJudge {
     if (heard >= target) {
       why << "the blank was handed over after the news of the planned refresh (+"
           << heard - onset.number << " of " << r.planned << ")";
+      if (const auto late = NewsBeforeCameLate(r, target, *last)) return LateOf(why.str() + *late);
       return FaultOf(why.str());
     }
     if (heard < target - 1) {
@@ -601,6 +602,37 @@ struct FrameJudge {
     v.kind = Verdict::Late;
     v.why = why.str();
     return v;
+  }
+
+  // The program hears of a refresh by the frame it hands over on the news of the one
+  // before. Where no news of the refresh before the planned one came, and the news of the
+  // refresh before that reached the program a quarter period late or more (held back by
+  // the display or the machine), its frame came too late for that refresh: the display
+  // told of the planned one first. A blank handed over at once on that news is the
+  // display's lateness, recorded with why; one that took longer is a stalled paint.
+  std::optional<std::string> NewsBeforeCameLate(const timing::ExposureRecord& r, long target,
+                                                const News& planned) const {
+    if (t.x11 || NumberOf(planned.refresh) != target) return std::nullopt;
+    const News* before = nullptr;
+    for (const News& n : views.news) {
+      const long number = NumberOf(n.refresh);
+      if (number == target - 1) return std::nullopt;  // told of it after all
+      if (number >= 0 && number < target - 1 && n.arrival_ns < planned.arrival_ns &&
+          (!before || n.arrival_ns > before->arrival_ns)) {
+        before = &n;
+      }
+    }
+    if (!before || NumberOf(before->refresh) != target - 2) return std::nullopt;
+    const long i = t.Of(before->refresh);
+    const double news_late =
+        (before->arrival_ns - (t.refreshes[i].ns + t.mono_minus_display_ns)) / 1e6;
+    const double took = (r.offset_handed_ns - planned.arrival_ns) / 1e6;
+    if (news_late < 0.25 * period || took > period) return std::nullopt;
+    std::ostringstream why;
+    why << "; no news came of the refresh before it: that of the refresh before that came "
+        << Ms(news_late) << " ms after it, too late for the program's next frame, and the blank "
+        << "followed the news of the planned one by " << Ms(took) << " ms";
+    return why.str();
   }
 
   // On X11, whether refresh `at` is the one that first showed the words (or the blank)

@@ -127,6 +127,17 @@ struct Scene {
     set().in_frames = false;
     set().clock = timing::ClockReason::kUnsteady;
   }
+  // The news of refresh 35 heard `late_ns` late, none of 36 (the program's frame for it not
+  // shown on it), that of the planned 37 in time, the blank handed over 2 ms after it and
+  // shown a refresh late.
+  void NewsOf35HeardLateBy(std::int64_t late_ns) {
+    Forget(35);
+    Forget(36);
+    Hear(35, timing::Shown::Frame, late_ns);
+    Hear(37);
+    set().offset_handed_ns = At(37) + kNewsNs + 2'000'000;
+    BlankOn(38);
+  }
   // The set ended at its deadline, no news of its end come: no blank on record.
   void TimedOut() {
     set().timed_out = true;
@@ -164,6 +175,10 @@ const Case kCases[] = {
        s.BlankOn(38);
      },
      nullptr, true},
+    {"no news of the refresh before the planned one, that of the one before it late",
+     [](Scene& s) { s.NewsOf35HeardLateBy(7'000'000); }, nullptr, true},
+    {"no news of the refresh before the planned one, that of the one before it in time",
+     [](Scene& s) { s.NewsOf35HeardLateBy(0); }, "after the news of the planned refresh", false},
     {"a late repaint and the next soon after are a refresh each",
      [](Scene& s) {
        s.truth.refreshes[34].ns += 12'000'000;  // mutter does so when busy
