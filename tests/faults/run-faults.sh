@@ -38,6 +38,14 @@ start() {
   wid=$(timeout "$wait_s" xdotool search --sync --onlyvisible --name '^VELM$' | head -n 1)
   if [ -z "$wid" ]; then
     echo "FAIL - the window did not appear in $wait_s s ($(kill -0 "$pid" 2>/dev/null && echo 'still running' || echo 'ended'); standard error: '$(head -c 300 "$errors")')"
+    # What there is to tell a hang from a slow start: the windows of that name, shown or
+    # not, and where each of the program's threads is.
+    echo "  windows named VELM: $(xdotool search --name '^VELM$' 2>/dev/null | tr '\n' ' ')"
+    for task in /proc/"$pid"/task/*; do
+      [ -d "$task" ] || continue
+      echo "  thread $(cat "$task/comm" 2>/dev/null): $(cut -d' ' -f3 "$task/stat" 2>/dev/null)," \
+        "waiting in $(cat "$task/wchan" 2>/dev/null), system call $(cut -d' ' -f1 "$task/syscall" 2>/dev/null)"
+    done
     exit 1
   fi
   left=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {print $4}')
