@@ -535,6 +535,18 @@ struct FrameJudge {
     if (onset.ns + t.mono_minus_display_ns + counts_apart_ns <= r.onset_handed_ns) {
       return FaultOf("onset at a refresh before the set was handed over");
     }
+    // A stalled paint is the program's however the display dated the set's ends: the blank
+    // handed over more than a refresh after the last news before it, that of a refresh
+    // before the planned one.
+    if (!r.replaced && r.offset_handed_ns != 0) {
+      const News* last = LastNewsBefore(r.offset_handed_ns);
+      const double took = last ? (r.offset_handed_ns - last->arrival_ns) / 1e6 : 0;
+      if (last && NumberOf(last->refresh) < onset.number + r.planned && took > period) {
+        why << "the blank was handed over " << Ms(took)
+            << " ms after the news of the refresh before it: a paint stalled";
+        return FaultOf(why.str());
+      }
+    }
     if (t.x11) {
       // What reached the window, in the server's order with its refreshes.
       if (auto v = AsReached(true, r.onset_handed_ns, on)) return *v;

@@ -159,7 +159,8 @@ TEST_F(FrameClock, APaintThatStallsAViewIsCaught) {
   if (stalled == check.faults.end() && held != check.notes.end()) {
     GTEST_SKIP() << "the display held the stalled set up itself: " << *held;
   }
-  EXPECT_NE(stalled, check.faults.end()) << "the stalled set passed the check" << Faults(check);
+  EXPECT_NE(stalled, check.faults.end())
+      << "the stalled set passed the check" << Faults(check) << Lines(check.notes);
   EXPECT_LT(check.on_plan, check.exposures);
 }
 

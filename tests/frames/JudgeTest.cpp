@@ -356,6 +356,23 @@ const Case kCases[] = {
        s.truth.changes[0].arrival = At(30) + 16'000'000;
      },
      nullptr, true},
+    {"an onset on X11 held back after its paint, and a paint that stalls the blank",
+     [](Scene& s) {
+       s.set().onset_handed_ns = At(31) + 3'000'000;
+       s.DatedFrom32();
+       s.set().offset_handed_ns += 3 * kPeriodNs;
+       s.set().offset_ns = At(41);
+       s.set().frames = 9;
+       s.set().missed = 3;
+       auto& news = s.views.news;
+       news.erase(std::remove_if(news.begin(), news.end(),
+                                 [](const News& h) { return h.what == timing::Shown::Blank; }),
+                  news.end());
+       s.Hear(41, timing::Shown::Blank);
+       s.OnX11(31, 41);
+       s.truth.changes[0].arrival = At(30) + 16'000'000;
+     },
+     "a paint stalled", false},
     {"an onset on X11 dated a refresh late, the program held back 20 ms after its paint",
      [](Scene& s) {
        s.set().onset_handed_ns = At(30) + 30'000'000;  // the words were seen at 10.3 ms
