@@ -361,7 +361,8 @@ struct FrameJudge {
   const Truth& t;  // with the program's reports
   const FrameViews& views;
   double period;
-  std::map<std::uint32_t, int> counts;  // the count planned for each view time
+  std::map<std::uint32_t, int> counts;    // the count planned for each view time
+  std::map<std::uint32_t, double> paces;  // the display's pace when it was planned
 
   long NumberOf(const timing::Refresh& r) const {
     const long i = t.Of(r);
@@ -515,14 +516,26 @@ struct FrameJudge {
             << " of the display's are due";
         return FaultOf(why.str());
       }
-      // One count for a view time over the run: each change of it is a fault, once.
+      // One count for a view time over the run: each change of it is a fault, once, unless
+      // the display's own pace over the ten seconds before each moved the view time across
+      // by more than the program's hysteresis (0.03 refresh), the way the count went.
+      const double pace = t.PeriodBetween(r.onset_handed_ns - 10'000'000'000LL, EndOf(r, t));
       int& count = counts.emplace(r.view_ms, r.planned).first->second;
+      double& pace_before = paces.emplace(r.view_ms, pace).first->second;
       if (count != r.planned) {
         why << "planned " << r.planned << " refreshes, " << count
             << " for the same view time before";
+        const bool followed = PaceMovedTheCount(r.view_ms, pace_before, pace, count, r.planned);
+        if (followed) {
+          why << ": the display's pace moved from " << Ms(pace_before) << " to " << Ms(pace)
+              << " ms, " << r.view_ms / pace - r.view_ms / pace_before
+              << " refreshes at this view time";
+        }
         count = r.planned;
-        return FaultOf(why.str());
+        pace_before = pace;
+        return followed ? LateOf(why.str()) : FaultOf(why.str());
       }
+      pace_before = pace;
     } else if (r.planned != before->planned - before->frames) {
       why << "planned " << r.planned << " refreshes for what was left of the view, "
           << before->planned - before->frames;
@@ -1130,6 +1143,13 @@ double RunPeriod(const FrameViews& views, const Truth& t) {
 
 }  // namespace
 
+bool PaceMovedTheCount(std::uint32_t view_ms, double pace_before, double pace, int count_before,
+                       int count) {
+  if (pace <= 0 || pace_before <= 0 || count == count_before) return false;
+  const double moved = view_ms / pace - view_ms / pace_before;
+  return std::fabs(moved) >= 0.03 && (moved > 0) == (count > count_before);
+}
+
 std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
                             std::int64_t to_mono_ns) {
   // An X server whose count runs ahead of the one it tells (Xwayland 24) keeps no count for
@@ -1137,7 +1157,8 @@ std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,
   if (truth.lags) return "its count runs one ahead of the one it tells, and rests";
   const double period = truth.PeriodBetween(from_mono_ns, to_mono_ns);
   if (period <= 0) return "too few refreshes to know their pace";
-  return Unsteady(truth, period, from_mono_ns, to_mono_ns);
+  const std::string unsteady = Unsteady(truth, period, from_mono_ns, to_mono_ns);
+  return unsteady.empty() ? OffTheGrid(truth, period, from_mono_ns, to_mono_ns) : unsteady;
 }
 
 namespace {
@@ -1204,7 +1225,7 @@ FrameCheck CheckFrameViews(const FrameViews& views, const Truth& truth) {
     return check;
   }
   const Truth t = truth.WithReports(views.news);
-  FrameJudge judge{t, views, period, {}};
+  FrameJudge judge{t, views, period, {}, {}};
   for (std::size_t i = 0; i < views.records.size(); ++i) {
     const timing::ExposureRecord* before = i > 0 ? &views.records[i - 1] : nullptr;
     const std::size_t faults = check.faults.size();

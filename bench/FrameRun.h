@@ -140,6 +140,12 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms);
 
 // Shows `sets` sets of `view_ms` as a learner does: Go, then y a little after each
 // question, and Go again after each round; then lets the independent client catch up.
+// Whether a view time's count changing from `count_before` to `count` follows the display:
+// its pace moved from `pace_before` to `pace` (ms) by more than the program's hysteresis
+// at that view time (0.03 refresh), the way the count went.
+bool PaceMovedTheCount(std::uint32_t view_ms, double pace_before, double pace, int count_before,
+                       int count);
+
 // The count each view time last got in `records` before the one numbered `first`, as the
 // program's plan remembers it for the next view (sets drawn during a view aside).
 std::map<std::uint32_t, int> PlannedBefore(const std::deque<timing::ExposureRecord>& records,

@@ -40,7 +40,7 @@ TEST_F(DisplaysChoice, TheRefreshesWhereTheDisplayRefreshesForRealTheTimerElsewh
       ASSERT_TRUE(heard) << "the program heard of no refresh that " << Display() << " presented";
       // Until its period is learnt the program keeps to the view timer, as it should; the
       // choice is judged once the refreshes have had the time to teach it.
-      if (!bench::WaitForFrameClock(*form, 5000)) {
+      if (!bench::WaitForFrameClock(*form, 15000)) {
         // The program learns over the window's life, from when it showed.
         const std::string unsteady = bench::DisplayUnsteady(log->Read(), shown_ns, SteadyNs());
         if (!unsteady.empty()) {

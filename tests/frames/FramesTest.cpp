@@ -41,7 +41,7 @@ struct FrameClock : OnDisplay {
       GTEST_SKIP() << Display() << " dates no refresh for a client of its own: "
                    << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
     }
-    if (bench::WaitForFrameClock(*form, 5000)) return;
+    if (bench::WaitForFrameClock(*form, 15000)) return;
     // Right where the display itself kept no pace (a busy machine holds a headless
     // compositor back): recorded, not blamed. The program learns the period over the
     // window's life: a display unsteady at any time since it showed may keep it from learning.

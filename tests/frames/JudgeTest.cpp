@@ -543,3 +543,24 @@ INSTANTIATE_TEST_SUITE_P(Sets, TimerJudge, ::testing::ValuesIn(kTimerCases), Nam
 
 }  // namespace
 }  // namespace bench
+
+// A count that changed within a run follows the display only where the display's own pace
+// moved the view time across by more than the hysteresis, the way the count went.
+TEST(PaceMovedTheCount, OnlyAMoveOfTheDisplaysPaceBeyondTheHysteresisTheWayTheCountWent) {
+  const struct {
+    double before, now;
+    int count_before, count;
+    bool followed;
+  } cases[] = {
+      {16.185, 16.175, 86, 87, true},   // 86.50 to 86.55 refreshes at 1400 ms
+      {16.185, 16.182, 86, 87, false},  // 0.016 refresh: within the hysteresis
+      {16.185, 16.175, 87, 86, false},  // the count went against the pace
+      {16.185, 16.185, 86, 87, false},  // the pace stood still
+      {0, 16.175, 86, 87, false},       // no pace known before
+      {16.185, 16.175, 87, 87, false},  // no change
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bench::PaceMovedTheCount(1400, c.before, c.now, c.count_before, c.count), c.followed)
+        << c.before << " to " << c.now << " ms, " << c.count_before << " to " << c.count;
+  }
+}
