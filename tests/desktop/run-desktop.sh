@@ -25,7 +25,14 @@ unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
 cd "$scratch" || exit 1
 
 find_window() {  # exact title; waits up to 10 s
-  timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+  # A search of its own every tenth of a second: one long search that waits for the
+  # window has been seen to miss it for good.
+  local began=$SECONDS found=
+  while [ -z "$found" ] && [ $((SECONDS - began)) -lt 10 ]; do
+    found=$(timeout 2 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$found" ] || sleep 0.1
+  done
+  echo "$found"
 }
 gone() {  # window id; waits up to 5 s for it to be unmapped
   for _ in $(seq 50); do

@@ -35,12 +35,22 @@ errors=$(mktemp) || exit 1
 trap 'rm -f "$errors"' EXIT
 start() {
   "$velm" 2>"$errors" & pid=$!
-  wid=$(timeout "$wait_s" xdotool search --sync --onlyvisible --name '^VELM$' | head -n 1)
+  # A search of its own every tenth of a second, each given two seconds: one long search
+  # that waits for the window has been seen to miss it for good.
+  local began=$SECONDS
+  wid=
+  while [ -z "$wid" ] && [ $((SECONDS - began)) -lt "$wait_s" ]; do
+    wid=$(timeout 2 xdotool search --onlyvisible --name '^VELM$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] || sleep 0.1
+  done
+  [ $((SECONDS - began)) -ge 5 ] && echo "# the window appeared after $((SECONDS - began)) s"
   if [ -z "$wid" ]; then
     echo "FAIL - the window did not appear in $wait_s s ($(kill -0 "$pid" 2>/dev/null && echo 'still running' || echo 'ended'); standard error: '$(head -c 300 "$errors")')"
     # What there is to tell a hang from a slow start: the windows of that name, shown or
     # not, and where each of the program's threads is.
-    echo "  windows named VELM: $(xdotool search --name '^VELM$' 2>/dev/null | tr '\n' ' ')"
+    for w in $(xdotool search --name '^VELM$' 2>/dev/null); do
+      echo "  window $w named VELM: $(xwininfo -id "$w" 2>/dev/null | awk '/Map State|geometry/ {printf "%s ", $0}')"
+    done
     for task in /proc/"$pid"/task/*; do
       [ -d "$task" ] || continue
       echo "  thread $(cat "$task/comm" 2>/dev/null): $(cut -d' ' -f3 "$task/stat" 2>/dev/null)," \

@@ -6,7 +6,15 @@ if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a bash "$0" "$@"; fi
 prog="$(command -v velm)" || { echo "velm is not installed" >&2; exit 1; }
 "$prog" & pid=$!
 trap 'kill "$pid" 2>/dev/null' EXIT
-if wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^VELM$' | head -n1)" && [ -n "$wid" ]; then
+# A search of its own every tenth of a second: one long search that waits for the window
+# has been seen to miss it for good.
+wid=
+for _ in $(seq 300); do
+  wid="$(timeout 2 xdotool search --onlyvisible --name '^VELM$' 2>/dev/null | head -n1)"
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+if [ -n "$wid" ]; then
   echo "$prog started: window $wid, $(xprop -id "$wid" WM_CLASS)"
 else
   echo "no visible VELM window from $prog" >&2; exit 1
