@@ -43,7 +43,8 @@ start() {
     wid=$(timeout 2 xdotool search --onlyvisible --name '^VELM$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] || sleep 0.1
   done
-  [ $((SECONDS - began)) -ge 5 ] && echo "# the window appeared after $((SECONDS - began)) s"
+  [ -n "$wid" ] && [ $((SECONDS - began)) -ge 5 ] &&
+    echo "# the window appeared after $((SECONDS - began)) s"
   if [ -z "$wid" ]; then
     echo "FAIL - the window did not appear in $wait_s s ($(kill -0 "$pid" 2>/dev/null && echo 'still running' || echo 'ended'); standard error: '$(head -c 300 "$errors")')"
     # What there is to tell a hang from a slow start: the windows of that name, shown or
