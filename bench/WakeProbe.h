@@ -100,7 +100,6 @@ class WakeProbe {
     if (end == text) return {};
     return {ran, std::strtoll(end, nullptr, 10)};
   }
-  std::int64_t RunDelay() const { return ReadSched().delay; }
 
   long SyscallNow() const {
     char text[32];

@@ -138,6 +138,12 @@ struct Scene {
     set().offset_handed_ns = At(37) + kNewsNs + 2'000'000;
     BlankOn(38);
   }
+  // A 125 ms set, 7.5 refreshes (8 are due), planned and shown for 7.
+  void HalfWayTheShorter() {
+    set().view_ms = 125;
+    set().planned = 7;
+    BlankOn(38);
+  }
   // The set ended at its deadline, no news of its end come: no blank on record.
   void TimedOut() {
     set().timed_out = true;
@@ -274,27 +280,18 @@ const Case kCases[] = {
        s.BlankOn(38);
      },
      "planned 7 refreshes", false},
-    {"half-way between two counts the shorter",
-     [](Scene& s) {
-       s.set().view_ms = 125;  // 7.5 refreshes: 8 are due
-       s.set().planned = 7;
-       s.BlankOn(38);
-     },
+    {"half-way between two counts the shorter", [](Scene& s) { s.HalfWayTheShorter(); },
      "planned 7 refreshes", false},
     {"half-way between two counts the shorter, kept from a view before the run",
      [](Scene& s) {
-       s.set().view_ms = 125;
-       s.set().planned = 7;
+       s.HalfWayTheShorter();
        s.views.planned_before = {{125, 7}};
-       s.BlankOn(38);
      },
      nullptr, false},
     {"half-way between two counts the shorter, another the view before the run",
      [](Scene& s) {
-       s.set().view_ms = 125;
-       s.set().planned = 7;
+       s.HalfWayTheShorter();
        s.views.planned_before = {{125, 8}};
-       s.BlankOn(38);
      },
      "planned 7 refreshes", false},
     {"a period learnt 0.6 % short", [](Scene& s) { s.set().period_ms *= 0.994; },
