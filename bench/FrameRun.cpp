@@ -1027,6 +1027,22 @@ void ThreadAbout(std::ostream& out, const FrameViews& views, std::int64_t zero, 
   }
 }
 
+// The time the program's thread was ready to run but off a processor between `from` and
+// `to`: between two samples that found it neither blocked nor asleep, what it did not run.
+// The kernel counts a wait in its run queue only once the thread is back on a processor,
+// and not at all the time a virtual machine's host kept its processor; this sees both.
+std::int64_t HeldOffAProcessorNs(const std::vector<ThreadSample>& samples, std::int64_t from,
+                                 std::int64_t to) {
+  std::int64_t held = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const ThreadSample &a = samples[i - 1], &b = samples[i];
+    if (a.at_ns < from || b.at_ns > to || a.syscall != -1 || b.syscall != -1) continue;
+    if (a.ran_ns < 0 || b.ran_ns < 0) continue;
+    held += std::max<std::int64_t>(0, (b.at_ns - a.at_ns) - (b.ran_ns - a.ran_ns));
+  }
+  return held;
+}
+
 // A set timed by the view timer: on view for the view time by the timer, never short of it
 // (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
 // blank seen reaching the window. How long the display showed it, each end at the first
@@ -1061,6 +1077,7 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
       for (const ThreadWait& w : views.program_waits) {
         if (w.at_ns >= due - 5'000'000 && w.at_ns <= r.offset_ns + 1'000'000) waited += w.waited_ns;
       }
+      waited = std::max(waited, HeldOffAProcessorNs(views.thread, due - 5'000'000, r.offset_ns));
       if (waited >= late) {
         why << ", the machine kept the program's thread waiting for a processor "
             << Ms(waited / 1e6) << " ms then";

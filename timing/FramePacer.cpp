@@ -97,7 +97,7 @@ void FramePacer::BeginView(std::uint32_t view_ms, bool in_frames, ClockReason wh
   } else if (why == ClockReason::kPaced) {
     why = ClockReason::kLearning;  // asked for refreshes, but no period is steady
   }
-  view_ = View{view_ms, planned > 0, planned, why, std::nullopt};
+  view_ = View{view_ms, planned > 0, planned, planned > 0 ? period : 0, why, std::nullopt};
   end_.reset();
 }
 
@@ -148,7 +148,9 @@ void FramePacer::HandedOver(Shown what, std::int64_t ns) {
     ExposureRecord record;
     record.view_ms = view_ ? view_->view_ms : 0;
     record.in_frames = view_ && view_->in_frames;
-    record.period_ms = record.in_frames ? PeriodMs() : 0;
+    // The period the plan was made with: a set drawn later in the view is counted to the
+    // same plan, though the period may have been given up since.
+    record.period_ms = record.in_frames ? view_->period_ms : 0;
     record.onset_handed_ns = ns;
     record.clock = view_ ? view_->why : ClockReason::kNoFrames;
     // A set measured by the timer ends the one on view there and then; one counted in

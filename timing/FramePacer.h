@@ -118,7 +118,8 @@ class FramePacer {
   struct View {
     std::uint32_t view_ms;
     bool in_frames;
-    int planned;  // refreshes for the whole view
+    int planned;       // refreshes for the whole view
+    double period_ms;  // the period the plan was made with
     ClockReason why;
     std::optional<std::int64_t> deadline_ns;  // once its first set is handed over
     bool ticked = false;

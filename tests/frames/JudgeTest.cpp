@@ -467,6 +467,9 @@ struct TimerCase {
   bool late;
   double woke_late_ms;   // a thread of the machine's own woken that late as the view ended
   double waited_ms = 0;  // the program's thread kept waiting for a processor as it ended
+  // Sampled ready to run from before the view's due end to the blank, and off a processor
+  // that long of it (-1: not sampled)
+  double held_ms = -1;
 };
 
 const TimerCase kTimerCases[] = {
@@ -482,6 +485,13 @@ const TimerCase kTimerCases[] = {
     {"long by more than the program's thread was kept waiting", 109, 5, "by the timer", false, 0,
      3},
     {"the display late with the blank", 100.1, 50, nullptr, true, 0},
+    {"long by more than half a refresh, the program's thread ready but held off a processor as "
+     "long",
+     109, 5, nullptr, true, 0, 0, 8.5},
+    {"long by more than the program's thread was held off a processor", 109, 5, "by the timer",
+     false, 0, 0, 3},
+    {"long by more than half a refresh, the program's thread running all the while", 109, 5,
+     "by the timer", false, 0, 0, 0},
 };
 
 void PrintTo(const TimerCase& c, std::ostream* out) {
@@ -525,6 +535,15 @@ TEST_P(TimerJudge, FindsTheTimersFaultsAndRecordsTheDisplays) {
     const auto half = static_cast<std::int64_t>(c.waited_ms * 1e6 / 2);
     views.program_waits = {
         {due - 20'000'000, 5'000'000}, {due + 1'000'000, half}, {due + 4'000'000, half}};
+  }
+  if (c.held_ms >= 0) {
+    // each millisecond from 2 ms before the view's due end to the blank, never blocked
+    const std::int64_t due = r.onset_ns + 100'000'000;
+    const std::int64_t from = due - 2'000'000, span = r.offset_ns - from;
+    const double ran_share = 1 - c.held_ms * 1e6 / static_cast<double>(span);
+    for (std::int64_t at = from; at <= r.offset_ns; at += 1'000'000) {
+      views.thread.push_back({at, static_cast<std::int64_t>((at - from) * ran_share), -1});
+    }
   }
   const FrameCheck check = CheckTimerViews(views, truth);
   if (c.fault) {

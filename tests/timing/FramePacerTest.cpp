@@ -180,6 +180,28 @@ TEST(FramePacer, ASetDrawnDuringAViewGetsWhatIsLeftInRefreshes) {
   }
 }
 
+// The period may be given up while a counted view goes on (the display stopped answering
+// for a moment); a set drawn then is counted to the view's plan and says the period that
+// plan was made with.
+TEST(FramePacer, ASetDrawnAfterThePeriodWasGivenUpSaysThePeriodOfItsPlan) {
+  FakeDisplay display(60, 0.1, false);
+  display.Calibrate();
+  display.ShowSet(250);  // 15 refreshes
+  display.Run(60);
+  const auto& records = display.pacer.Records();
+  const std::size_t first = records.size() - 1;
+  ASSERT_TRUE(records[first].in_frames);
+  display.pacer.Stall();
+  ASSERT_EQ(display.pacer.PeriodMs(), 0);
+  display.ShowNext();
+  display.Run(300);
+  ASSERT_EQ(records.size(), first + 2);
+  const ExposureRecord& next = records[first + 1];
+  EXPECT_TRUE(next.in_frames);
+  EXPECT_GT(next.period_ms, 0);
+  EXPECT_EQ(next.period_ms, records[first].period_ms);
+}
+
 TEST(FramePacer, ASetReplacedBeforeItShowsIsRecordedAsDiscarded) {
   FakeDisplay display(60, 0.1, false);
   display.Calibrate();
