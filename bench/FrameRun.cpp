@@ -252,19 +252,24 @@ bool ShownBy(const Truth& t, const Truth::Change& c, std::int64_t handed_ns, lon
          (refresh == next - 1 && near(next - 1));
 }
 
-// Whether the display kept its pace between two monotonic moments, as the independent
-// client saw it: every repaint a whole number of periods after the one before (within a
-// quarter), and its pace then within 0.5 % of the run's. Why not, or nothing.
-std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
-                     std::int64_t to_mono_ns) {
+// The repaints between two monotonic moments, as one source heard of them (the
+// independent client, or the program): every one a whole number of periods after the one
+// before (within a quarter), and wandering from their pace by at most 5 % of a period
+// (repaints that wander more tell no period to 0.5 % over a few views). Why not, or
+// nothing; `heard` says whether the source heard of any.
+std::string RepaintsOffPace(const Truth& t, double period, std::int64_t from_mono_ns,
+                            std::int64_t to_mono_ns, bool client, bool& heard) {
   std::ostringstream why;
   const Truth::Refresh* last = nullptr;
   double n = 0, sum = 0, squares = 0;  // of each interval over its whole periods
+  heard = false;
   for (const Truth::Refresh& refresh : t.refreshes) {
-    if (!refresh.client || refresh.arrival < from_mono_ns) continue;
-    if (refresh.arrival > to_mono_ns) break;
+    if (refresh.client != client) continue;
+    if (refresh.arrival < from_mono_ns || refresh.arrival > to_mono_ns) continue;
+    heard = true;
+    // The program's news comes late by its own doing as much as the display's.
     const double news_late = (refresh.arrival - refresh.ns - t.mono_minus_display_ns) / 1e6;
-    if (news_late > 0.25 * period) {
+    if (client && news_late > 0.25 * period) {
       why << "the news of a refresh came " << Ms(news_late) << " ms after it";
       return why.str();
     }
@@ -282,12 +287,29 @@ std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
     }
     last = &refresh;
   }
-  // Repaints that wander by more than 5 % of a period tell no period to 0.5 % over a
-  // few views.
   const double spread = n > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0;
   if (spread > 0.05 * period) {
     why << "its repaints " << Ms(spread) << " ms apart from their pace";
     return why.str();
+  }
+  return {};
+}
+
+// Whether the display kept its pace between two monotonic moments, as the independent
+// client saw it: its repaints in step (above), and its pace then within 0.5 % of the run's.
+// Why not, or nothing.
+std::string Unsteady(const Truth& t, double period, std::int64_t from_mono_ns,
+                     std::int64_t to_mono_ns) {
+  std::ostringstream why;
+  bool heard = false;
+  std::string off = RepaintsOffPace(t, period, from_mono_ns, to_mono_ns, true, heard);
+  if (!off.empty()) return off;
+  // A client held back by a busy machine may hear of no refresh for a while: then the
+  // display's own dates of the refreshes it told the program of are the clock there.
+  if (!heard) {
+    off = RepaintsOffPace(t, period, from_mono_ns, to_mono_ns, false, heard);
+    if (!off.empty())
+      return off + ", as it told the program (the independent client heard of none then)";
   }
   const double local = t.PeriodBetween(from_mono_ns - 1'000'000'000, to_mono_ns);
   if (local > 0 && std::fabs(local / period - 1) > 0.005) {

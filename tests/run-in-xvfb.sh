@@ -43,7 +43,11 @@ trap end_all EXIT
 # counts only once a client has reached it; otherwise a fresh server gets another try.
 start_xvfb() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # No reset when the last client leaves: a test that starts the program again at once
+  # would meet the server mid-reset, which drops a connection it has not set up yet ("could
+  # not connect to display"), the more often the busier the machine.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -90,7 +94,7 @@ for attempt in 1 2 3; do
   fi
   export DISPLAY=":$number"
   # For a test that holds the server back, as a busy machine would.
-  export VELM_TEST_X_SERVER_PID=$xvfb_pid
+  export VELM_TEST_X_SERVER_PID=$xvfb_pid VELM_TEST_X_SERVER_LOG="$work/xvfb.log"
   echo "X server on $DISPLAY"
   [ -z "$with_openbox" ] && break
   if start_openbox; then

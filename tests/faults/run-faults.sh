@@ -49,6 +49,12 @@ start() {
     echo "FAIL - the window did not appear in $wait_s s ($(kill -0 "$pid" 2>/dev/null && echo 'still running' || echo 'ended'); standard error: '$(head -c 300 "$errors")')"
     # What there is to tell a hang from a slow start: the windows of that name, shown or
     # not, and where each of the program's threads is.
+    x_server=${VELM_TEST_X_SERVER_PID:-}
+    if [ -n "$x_server" ] && ! kill -0 "$x_server" 2>/dev/null; then
+      echo "  the X server has ended: $(tail -n 5 "${VELM_TEST_X_SERVER_LOG:-/dev/null}" | tr '\n' ' ')"
+    elif ! xprop -root >/dev/null 2>&1; then
+      echo "  the X server runs but takes no client: $(tail -n 5 "${VELM_TEST_X_SERVER_LOG:-/dev/null}" | tr '\n' ' ')"
+    fi
     for w in $(xdotool search --name '^VELM$' 2>/dev/null); do
       echo "  window $w named VELM: $(xwininfo -id "$w" 2>/dev/null | awk '/Map State|geometry/ {printf "%s ", $0}')"
     done

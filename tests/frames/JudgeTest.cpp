@@ -103,6 +103,16 @@ struct Scene {
       moved(*ns);
     }
   }
+  // The independent client, held back by a busy machine, heard of no refresh from 20 to
+  // 50: only the program's news tells of those.
+  void ClientDeafFrom20To50() {
+    auto& refreshes = truth.refreshes;
+    refreshes.erase(std::remove_if(refreshes.begin(), refreshes.end(),
+                                   [](const Truth::Refresh& f) {
+                                     return f.number >= 20 && f.number <= 50;
+                                   }),
+                    refreshes.end());
+  }
   // On X11, the words handed over past the middle of the period before refresh 31 and seen
   // just before it, the set dated from refresh 32.
   void OnsetOnX11ARefreshLate() {
@@ -296,10 +306,31 @@ const Case kCases[] = {
      "planned 7 refreshes", false},
     {"a period learnt 0.6 % short", [](Scene& s) { s.set().period_ms *= 0.994; },
      "planned with a period", false},
+    {"a period learnt 0.6 % short, the client deaf about the set, the display's dates in step",
+     [](Scene& s) {
+       s.ClientDeafFrom20To50();
+       s.set().period_ms *= 0.994;
+     },
+     "planned with a period", false},
+    {"a period learnt 0.6 % short, the client deaf about the set, the display's dates off pace",
+     [](Scene& s) {
+       s.ClientDeafFrom20To50();
+       s.views.news[3].refresh.ns += 6'000'000;  // refresh 34, as the display told the program
+       s.set().period_ms *= 0.994;
+     },
+     nullptr, true},
     {"a period learnt from the steps of a compositor that repaints late now and then",
      [](Scene& s) {
        s.RepaintsLateEvery(3, 1'000'000);
        s.truth.period_ms = s.truth.PeriodBetween(INT64_MIN, INT64_MAX);
+     },
+     nullptr, true},
+    {"a period learnt 0.6 % short, the client deaf about the set, the display's dates wandering",
+     [](Scene& s) {
+       s.ClientDeafFrom20To50();
+       // refreshes 32 to 36, as the display told the program: 2 ms early or late in turn
+       for (int i = 1; i <= 5; ++i) s.views.news[i].refresh.ns += i % 2 ? 2'000'000 : -2'000'000;
+       s.set().period_ms *= 0.994;
      },
      nullptr, true},
     {"a set another took the place of, judged about its own time",
