@@ -107,11 +107,10 @@ struct Scene {
   // 50: only the program's news tells of those.
   void ClientDeafFrom20To50() {
     auto& refreshes = truth.refreshes;
-    refreshes.erase(std::remove_if(refreshes.begin(), refreshes.end(),
-                                   [](const Truth::Refresh& f) {
-                                     return f.number >= 20 && f.number <= 50;
-                                   }),
-                    refreshes.end());
+    refreshes.erase(
+        std::remove_if(refreshes.begin(), refreshes.end(),
+                       [](const Truth::Refresh& f) { return f.number >= 20 && f.number <= 50; }),
+        refreshes.end());
   }
   // On X11, the words handed over past the middle of the period before refresh 31 and seen
   // just before it, the set dated from refresh 32.
