@@ -539,8 +539,8 @@ struct FrameJudge {
         return FaultOf(why.str());
       }
       // One count for a view time over the run: each change of it is a fault, once, unless
-      // the display's own pace over the ten seconds before each moved the view time across
-      // by more than the program's hysteresis (0.03 refresh), the way the count went.
+      // the display's own pace over the ten seconds before moved, since the count before
+      // was planned, the way the count went, to where the new count is the nearest.
       const double pace = t.PeriodBetween(r.onset_handed_ns - 10'000'000'000LL, EndOf(r, t));
       int& count = counts.emplace(r.view_ms, r.planned).first->second;
       double& pace_before = paces.emplace(r.view_ms, pace).first->second;
@@ -557,7 +557,6 @@ struct FrameJudge {
         pace_before = pace;
         return followed ? LateOf(why.str()) : FaultOf(why.str());
       }
-      pace_before = pace;
     } else if (r.planned != before->planned - before->frames) {
       why << "planned " << r.planned << " refreshes for what was left of the view, "
           << before->planned - before->frames;
@@ -1180,8 +1179,9 @@ double RunPeriod(const FrameViews& views, const Truth& t) {
 bool PaceMovedTheCount(std::uint32_t view_ms, double pace_before, double pace, int count_before,
                        int count) {
   if (pace <= 0 || pace_before <= 0 || count == count_before) return false;
-  const double moved = view_ms / pace - view_ms / pace_before;
-  return std::fabs(moved) >= 0.03 && (moved > 0) == (count > count_before);
+  const double now = view_ms / pace, moved = now - view_ms / pace_before;
+  const bool nearest = count > count_before ? now > count - 0.5 : now < count + 0.5;
+  return moved != 0 && (moved > 0) == (count > count_before) && nearest;
 }
 
 std::string DisplayUnsteady(const Truth& truth, std::int64_t from_mono_ns,

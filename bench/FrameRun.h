@@ -141,8 +141,10 @@ bool WaitForFrameClock(velm::TVELMf1& form, int ms);
 // Shows `sets` sets of `view_ms` as a learner does: Go, then y a little after each
 // question, and Go again after each round; then lets the independent client catch up.
 // Whether a view time's count changing from `count_before` to `count` follows the display:
-// its pace moved from `pace_before` to `pace` (ms) by more than the program's hysteresis
-// at that view time (0.03 refresh), the way the count went.
+// its pace moved from `pace_before` (when the count before was planned) to `pace` (ms) the
+// way the count went, and the new count is the nearest at the display's pace now. A count
+// that flips on the program's own noise about a display that stays on one side of
+// half-way does not.
 bool PaceMovedTheCount(std::uint32_t view_ms, double pace_before, double pace, int count_before,
                        int count);
 

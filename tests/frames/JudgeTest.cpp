@@ -591,15 +591,16 @@ INSTANTIATE_TEST_SUITE_P(Sets, TimerJudge, ::testing::ValuesIn(kTimerCases), Nam
 }  // namespace bench
 
 // A count that changed within a run follows the display only where the display's own pace
-// moved the view time across by more than the hysteresis, the way the count went.
-TEST(PaceMovedTheCount, OnlyAMoveOfTheDisplaysPaceBeyondTheHysteresisTheWayTheCountWent) {
+// moved the way the count went, to where the new count is the nearest.
+TEST(PaceMovedTheCount, OnlyAMoveOfTheDisplaysPaceTheWayTheCountWentToWhereItIsTheNearest) {
   const struct {
     double before, now;
     int count_before, count;
     bool followed;
   } cases[] = {
       {16.185, 16.175, 86, 87, true},   // 86.50 to 86.55 refreshes at 1400 ms
-      {16.185, 16.182, 86, 87, false},  // 0.016 refresh: within the hysteresis
+      {16.180, 16.198, 87, 86, true},   // 86.53 to 86.43: sway's headless pace drifting
+      {16.200, 16.190, 86, 87, false},  // 86.42 to 86.47: 86 is still the nearest
       {16.185, 16.175, 87, 86, false},  // the count went against the pace
       {16.185, 16.185, 86, 87, false},  // the pace stood still
       {0, 16.175, 86, 87, false},       // no pace known before
