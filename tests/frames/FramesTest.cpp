@@ -41,7 +41,10 @@ struct FrameClock : OnDisplay {
       GTEST_SKIP() << Display() << " dates no refresh for a client of its own: "
                    << "TheTimerHoldsWhereTheDisplayDatesNoRefresh checks it";
     }
-    if (bench::WaitForFrameClock(*form, 15000)) return;
+    // Long enough for the clock's fourth try at the refreshes (240 refreshes at a time, 1, 2
+    // and 4 s apart while they seem unsteady: the fourth ends about 23 s after the window
+    // shows): on a busy machine the first three can all be spoilt.
+    if (bench::WaitForFrameClock(*form, 25000)) return;
     // Right where the display itself kept no pace (a busy machine holds a headless
     // compositor back): recorded, not blamed. The program learns the period over the
     // window's life: a display unsteady at any time since it showed may keep it from learning.
@@ -50,7 +53,9 @@ struct FrameClock : OnDisplay {
       GTEST_SKIP() << "the frame clock waited for " << Display()
                    << ", which kept no pace: " << unsteady;
     }
-    FAIL() << "the frame clock learnt no period from " << Display();
+    const timing::FrameClock* clock = form->WordsExposure().Frames();
+    FAIL() << "the frame clock learnt no period from " << Display() << " ("
+           << (clock ? timing::Describe(clock->Reason()) : "no frame clock") << ")";
   }
 };
 
