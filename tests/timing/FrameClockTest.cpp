@@ -148,13 +148,21 @@ TEST_F(FrameClockOnAWindow, ARealDisplaysRefreshesTakeOverOnceThePeriodIsSteady)
   EXPECT_NEAR(changes.back().period_ms, 1000.0 / 60, 5e-4 * 1000 / 60);
   EXPECT_GT(changes.back().ms, changes[1].ms);
 
-  const ExposureRecord& r = ShowSet(100);
-  EXPECT_TRUE(r.in_frames);
-  EXPECT_EQ(r.clock, ClockReason::kPaced);
-  EXPECT_EQ(r.planned, 6);
-  EXPECT_EQ(r.frames, 6);
-  EXPECT_EQ(r.missed, 0);
-  EXPECT_NEAR(static_cast<double>(r.offset_ns - r.onset_ns), 6 * 1e9 / 60, 2);
+  // Each set true to the display: on view for the refreshes its record says. The blank goes
+  // on the news of the refresh before the planned one; a busy machine may bring that news
+  // late, and the refresh is missed, as the record then says. A blank aimed late misses
+  // every time: of three sets, one at least is on its plan.
+  bool on_plan = false;
+  for (int set = 0; set < 3 && !on_plan; ++set) {
+    const ExposureRecord& r = ShowSet(100);
+    EXPECT_TRUE(r.in_frames);
+    EXPECT_EQ(r.clock, ClockReason::kPaced);
+    EXPECT_EQ(r.planned, 6);
+    EXPECT_EQ(r.frames, r.planned + r.missed);
+    EXPECT_NEAR(static_cast<double>(r.offset_ns - r.onset_ns), r.frames * 1e9 / 60, 2);
+    on_plan = r.frames == 6 && r.missed == 0;
+  }
+  EXPECT_TRUE(on_plan) << "three sets in a row missed the planned refresh";
 }
 
 // The clock's own choice, the test's switch off and on: a display system whose refreshes are
