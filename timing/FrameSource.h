@@ -22,6 +22,10 @@ struct Refresh {
   // The refresh period the display system says it has, where it says one (Wayland's
   // presentation feedback does; X11's Present does not): 0 otherwise.
   std::int64_t period_ns = 0;
+  // `seq` is the display system's own count of its refreshes (X11's Present), not of its
+  // repaints: where the times leave a step in doubt, a counter that has agreed with them
+  // decides it.
+  bool counts_refreshes = false;
 };
 
 class FrameSource {

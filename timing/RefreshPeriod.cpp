@@ -43,6 +43,15 @@ constexpr long kStepsAfterDoubt = 24;
 // periods of what the counter says, and a little more for a long step.
 constexpr double kCounterSlack = 0.3;
 constexpr double kCounterSlackPerRefresh = 0.002;
+// A count of refreshes that has agreed at every step of late decides a step the times leave
+// in doubt, near half-way between two counts (Xwayland on a busy compositor dates its ticks
+// so late). A count of repaints does not: a compositor late by more than half a period may
+// have let a refresh pass.
+constexpr double kTrustedCounterSlack = 0.6;
+// A refresh this close to a whole number of periods after the last one on the grid is on
+// it too, and the next is counted from it; the next after one further off is counted from
+// the last on the grid.
+constexpr double kOnGrid = 0.25;
 
 // The standard deviation of the refreshes' times about a fit, in ms.
 double ResidualMs(double syy, double sxy, double period, double freedom) {
@@ -72,6 +81,7 @@ long RefreshPeriod::Add(const Refresh& refresh, bool asked_at_last) {
   if (refresh.period_ns > 0) reported_ms_ = static_cast<double>(refresh.period_ns) / 1e6;
   if (!last_) {
     last_ = refresh;
+    grid_ns_ = refresh.ns;
     StartRun(refresh);
     return 0;
   }
@@ -82,6 +92,7 @@ long RefreshPeriod::Add(const Refresh& refresh, bool asked_at_last) {
   const double by = fit_holds ? Ms() : Typical();
   bool agreed = false;
   const long count = Count(refresh, dt, by, &agreed);
+  FollowGrid(refresh, by, count);
   if (refresh.seq != 0 && last_->seq != 0) {
     counter_agreed_ = agreed ? std::min(counter_agreed_ + 1, 1 << 20) : 0;
   }
@@ -143,19 +154,36 @@ bool RefreshPeriod::Keeps(double dt_ms, long refreshes, bool agreed, bool asked_
 }
 
 // The counter where it agrees with the times; else the times, by the period so far (one
-// refresh a step while there is none).
+// refresh a step while there is none), from the last refresh on the grid: a repaint dated
+// late by nearly half a period and the next on time are two refreshes, though each step
+// alone rounds to one and then to none.
 long RefreshPeriod::Count(const Refresh& refresh, double dt_ms, double by, bool* agreed) const {
   *agreed = false;
   if (refresh.seq != 0 && last_->seq != 0 && refresh.seq > last_->seq && by > 0) {
     const double step = static_cast<double>(refresh.seq - last_->seq);
-    const double slack = (kCounterSlack + kCounterSlackPerRefresh * step) * by;
-    if (std::abs(dt_ms - step * by) <= slack) {
+    const bool decides = refresh.counts_refreshes && CounterTrusted();
+    const double slack = decides ? kTrustedCounterSlack : kCounterSlack;
+    if (std::abs(dt_ms - step * by) <= (slack + kCounterSlackPerRefresh * step) * by) {
       *agreed = true;
       return static_cast<long>(refresh.seq - last_->seq);
     }
   }
   if (by <= 0) return 1;
-  return std::max(0L, std::lround(dt_ms / by));
+  if (since_grid_ == 0) return std::max(0L, std::lround(dt_ms / by));
+  const double from_grid = static_cast<double>(refresh.ns - grid_ns_) / 1e6;
+  return std::max(0L, std::lround(from_grid / by) - since_grid_);
+}
+
+// The times are counted from a refresh on the grid: this one, where it is a whole number of
+// periods after the last such, or where none has been for longer than a stall.
+void RefreshPeriod::FollowGrid(const Refresh& refresh, double by, long count) {
+  since_grid_ += count;
+  const double from_grid = static_cast<double>(refresh.ns - grid_ns_) / 1e6;
+  if (by <= 0 || std::abs(from_grid / by - static_cast<double>(since_grid_)) <= kOnGrid ||
+      since_grid_ > kLongestStep) {
+    grid_ns_ = refresh.ns;
+    since_grid_ = 0;
+  }
 }
 
 // The run goes on to `refresh`, `refreshes` after its last one, `dt_ms` later.

@@ -64,6 +64,7 @@ class RefreshPeriod {
   bool NearTypical() const;
   std::optional<bool> LatestAgrees() const;
   long Count(const Refresh& refresh, double dt_ms, double by, bool* agreed) const;
+  void FollowGrid(const Refresh& refresh, double by, long count);
   std::optional<bool> Follow(const Refresh& refresh, double dt_ms, long count, bool agreed,
                              bool asked_at_last, double by);
   bool Keeps(double dt_ms, long refreshes, bool agreed, bool asked_at_last, double by,
@@ -85,6 +86,8 @@ class RefreshPeriod {
   std::array<bool, kJudged> judged_{};  // whether each of the last steps asked kept its run
   std::size_t judged_seen_ = 0;
   int counter_agreed_ = 0;
+  std::int64_t grid_ns_ = 0;  // the last refresh on the grid, that the times count from
+  long since_grid_ = 0;       // refreshes counted from it to the last one
 
   Sums run_;                    // the run under way
   double run_x_ = 0;            // its last refresh's number, counted from its first

@@ -215,7 +215,7 @@ void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
     // where the count was rounded up to it. Such a date never goes into the line.
     if (grid_.Known()) {
       const std::int64_t when = dated_.emplace(event.msc, grid_.When(event.msc)).first->second;
-      held_.push_back({a.what, {when, event.msc}});
+      held_.push_back({a.what, {when, event.msc, 0, true}});
       if (!due_.isActive()) {
         const double wait_ms = static_cast<double>(held_.front().refresh.ns - NowNs()) / 1e6;
         due_.start(static_cast<int>(std::clamp(std::ceil(wait_ms), 0.0, 1000.0)));
@@ -227,7 +227,7 @@ void X11Frames::Complete(const xcb_present_complete_notify_event_t& event) {
   }
   told_ = std::max(told_, static_cast<std::uint64_t>(event.msc));
   const std::int64_t ns = dated_.emplace(event.msc, ust).first->second;
-  Tell(a.what, {ns, event.msc});
+  Tell(a.what, {ns, event.msc, 0, true});
 }
 
 // News is told in the order of its ticks: what is held for an earlier tick goes first.

@@ -238,5 +238,43 @@ TEST(RefreshPeriod, ACounterIsTrustedOnlyWhereItAgreesWithTheTimes) {
   }
 }
 
+// A repaint dated off the grid and the next on it: each step alone rounds the wrong way
+// (1.49 refreshes and then 0.50, say), but the two are two refreshes, counted so from the
+// last refresh on the grid; and where the times leave a step half-way between two counts,
+// a count of refreshes (X11's) that has agreed at every step decides. (Xwayland on a busy
+// mutter dates its ticks so; counted step by step, a 1400 ms set was one refresh long and
+// recorded as on its plan.)
+TEST(RefreshPeriod, EachRefreshIsCountedWhereTheTimesAreOffTheGrid) {
+  struct Step {
+    double ms;
+    long refreshes;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;  // after a regular run at 16.667 ms
+    bool counter;
+  } cases[] = {
+      {"late by nearly half a period, then on time", {{24.871, 1}, {8.294, 1}, {16.667, 1}}, true},
+      {"the same, no counter", {{24.871, 1}, {8.294, 1}, {16.667, 1}}, false},
+      {"late by a third, then early by a third", {{21.667, 1}, {6.667, 1}, {21.667, 1}}, false},
+      {"two late in a row, then on time", {{22.0, 1}, {19.0, 1}, {9.0, 1}, {16.667, 1}}, false},
+      {"two refreshes dated half-way to three", {{41.693, 2}, {8.309, 1}, {16.667, 1}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefreshPeriod period;
+    const std::int64_t p = 16'666'667;
+    std::uint64_t seq = 100;
+    std::int64_t ns = 1'000'000'000;
+    for (int i = 0; i < 60; ++i) period.Add({ns += p, c.counter ? ++seq : 0, 0, true}, true);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      ns += std::llround(c.steps[i].ms * 1e6);
+      seq += static_cast<std::uint64_t>(c.steps[i].refreshes);
+      EXPECT_EQ(period.Add({ns, c.counter ? seq : 0, 0, true}, true), c.steps[i].refreshes)
+          << "step " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace timing::test
