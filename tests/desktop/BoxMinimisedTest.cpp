@@ -99,6 +99,10 @@ TEST_F(BoxMinimised, TheProgramComesBackAtOnceAndTheNextAnswerCounts) {
     bool minimised = false, back = false, in_front_again = false;
     WhenBoxOpens box([&](QWidget* open) {
       EXPECT_NE(qobject_cast<QMessageBox*>(open), nullptr);
+      // As a learner sees it: on the screen, in the window manager's frame. A request for a
+      // window it has not yet taken in is one it never acts on (on a busy machine openbox
+      // may take a while).
+      EXPECT_TRUE(WaitUntil([&] { return OnTheScreen(open); })) << "the box never showed";
       const Minimisings seen(open);
       way.minimise(open);
       minimised = WaitUntil([&] { return seen.Count() > 0; });
