@@ -419,17 +419,25 @@ struct FrameJudge {
     if (!r.ended) return FaultOf("never ended");
     if (r.discarded) return FaultOf("discarded by the display system");
     if (r.timed_out) return TimedOut(r);
+    // A display off its own pace about the set (a late repaint, a pace that changed) is
+    // recorded, not blamed: the program's part cannot be told from it there. So is a
+    // refresh the client's count skipped there (Xwayland counts each window's apart, and
+    // the client's tick came late). A paint of the program's that stalled is its own
+    // wherever.
+    const auto unsteady_about = [&] {
+      const std::int64_t before_ns = static_cast<std::int64_t>(2 * period * 1e6);
+      return Unsteady(t, period, r.onset_handed_ns - before_ns, EndOf(r, t) + before_ns);
+    };
     const long on = t.Of({r.onset_ns, r.onset_seq}), off = t.Of({r.offset_ns, r.offset_seq});
-    if (on < 0 || off < 0) return FaultOf("onset or offset at no refresh the display presented");
+    if (on < 0 || off < 0) {
+      const std::string why = "onset or offset at no refresh the display presented";
+      const std::string unsteady = unsteady_about();
+      return unsteady.empty() ? FaultOf(why) : Held(unsteady, why);
+    }
     Verdict v = Checked(r, before, on, off);
     v.on_view_ms = OnViewMs(r, on, off);
-    // A display off its own pace about the set (a late repaint, a pace that changed) is
-    // recorded, not blamed: the program's part cannot be told from it there. A paint of the
-    // program's that stalled is its own wherever.
     if (v.kind == Verdict::Fault && v.why.find("a paint stalled") == std::string::npos) {
-      const std::int64_t before_ns = static_cast<std::int64_t>(2 * period * 1e6);
-      const std::string unsteady =
-          Unsteady(t, period, r.onset_handed_ns - before_ns, EndOf(r, t) + before_ns);
+      const std::string unsteady = unsteady_about();
       if (!unsteady.empty()) return Held(unsteady, v.why, v.on_view_ms);
     }
     return v;

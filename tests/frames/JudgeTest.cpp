@@ -446,6 +446,20 @@ const Case kCases[] = {
      "before the set was handed", false},
     {"an onset before the set was handed over",
      [](Scene& s) { s.set().onset_handed_ns = At(31) + 1000; }, "before the set was handed", false},
+    {"an onset at a time the display presented nothing",
+     [](Scene& s) { s.set().onset_ns = At(31) + 8'000'000; }, "at no refresh the display", false},
+    {"an onset on X11 at a refresh the client's count skipped, its tick late",
+     [](Scene& s) {
+       // Xwayland on a busy machine: the client's window's count went from 30 to 32 in a
+       // step of 25 ms, the program's window's through 31.
+       s.OnX11(31, 37);
+       auto& refreshes = s.truth.refreshes;
+       refreshes[32].ns -= 8'000'000;
+       refreshes[32].arrival -= 8'000'000;
+       refreshes.erase(refreshes.begin() + 31);
+       --s.truth.changes[1].next;  // the blank's refresh, 37, one place earlier now
+     },
+     nullptr, true},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
