@@ -169,7 +169,6 @@ long RefreshPeriod::Count(const Refresh& refresh, double dt_ms, double by, bool*
     }
   }
   if (by <= 0) return 1;
-  if (since_grid_ == 0) return std::max(0L, std::lround(dt_ms / by));
   const double from_grid = static_cast<double>(refresh.ns - grid_ns_) / 1e6;
   return std::max(0L, std::lround(from_grid / by) - since_grid_);
 }

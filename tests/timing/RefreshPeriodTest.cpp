@@ -216,6 +216,14 @@ TEST(RefreshPeriod, WhenAViewMayBeCounted) {
   }
 }
 
+constexpr std::int64_t kPeriodNs = 16'666'667;
+
+// Sixty refreshes asked back to back at 60 Hz, from `ns` on; numbered from `seq` on where the
+// display counts them (a count of refreshes, as X11's), else with no counter.
+void RegularRun(RefreshPeriod& period, std::int64_t& ns, std::uint64_t* seq) {
+  for (int i = 0; i < 60; ++i) period.Add({ns += kPeriodNs, seq ? ++*seq : 0, 0, true}, true);
+}
+
 // Fed straight: a counter that agrees with the times is taken as the count across an idle
 // gap; one that counts repaints is not, and the times count instead.
 TEST(RefreshPeriod, ACounterIsTrustedOnlyWhereItAgreesWithTheTimes) {
@@ -227,14 +235,14 @@ TEST(RefreshPeriod, ACounterIsTrustedOnlyWhereItAgreesWithTheTimes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RefreshPeriod period;
-    const std::int64_t p = 16'666'667;
     std::uint64_t seq = 100;
     std::int64_t ns = 1'000'000'000;
-    for (int i = 0; i < 60; ++i) period.Add({ns += p, ++seq, 0}, true);
+    RegularRun(period, ns, &seq);
     EXPECT_TRUE(period.CounterTrusted());
-    EXPECT_EQ(period.Add({ns += 30 * p + 3'000'000, seq += c.counter_step, 0}, false), c.counted);
+    EXPECT_EQ(period.Add({ns += 30 * kPeriodNs + 3'000'000, seq += c.counter_step, 0}, false),
+              c.counted);
     EXPECT_EQ(period.CounterTrusted(), c.counter_step == 30);
-    EXPECT_EQ(period.Add({ns += p, ++seq, 0}, true), 1);
+    EXPECT_EQ(period.Add({ns += kPeriodNs, ++seq, 0}, true), 1);
   }
 }
 
@@ -263,10 +271,9 @@ TEST(RefreshPeriod, EachRefreshIsCountedWhereTheTimesAreOffTheGrid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RefreshPeriod period;
-    const std::int64_t p = 16'666'667;
     std::uint64_t seq = 100;
     std::int64_t ns = 1'000'000'000;
-    for (int i = 0; i < 60; ++i) period.Add({ns += p, c.counter ? ++seq : 0, 0, true}, true);
+    RegularRun(period, ns, c.counter ? &seq : nullptr);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       ns += std::llround(c.steps[i].ms * 1e6);
       seq += static_cast<std::uint64_t>(c.steps[i].refreshes);
