@@ -1033,11 +1033,13 @@ void ThreadAbout(std::ostream& out, const FrameViews& views, std::int64_t zero, 
         << (begun->syscall == -1   ? std::string("running")
             : begun->syscall == -2 ? std::string("unknown")
                                    : "in system call " + std::to_string(begun->syscall))
+        << (begun->asleep_until_ns >= 0 ? ", asleep until " + at(begun->asleep_until_ns)
+                                        : std::string())
         << ", on a processor " << Ms((last->ran_ns - begun->ran_ns) / 1e6) << " ms";
   };
   for (const ThreadSample& s : views.thread) {
     if (s.at_ns < from || s.at_ns > to) continue;
-    if (!begun || s.syscall != begun->syscall) {
+    if (!begun || s.syscall != begun->syscall || s.asleep_until_ns != begun->asleep_until_ns) {
       close();
       begun = &s;
     }
@@ -1072,13 +1074,30 @@ std::int64_t HeldOffAProcessorNs(const std::vector<ThreadSample>& samples, std::
   return held;
 }
 
+// How long past the time it asked to wake the kernel left the program's thread asleep,
+// between `from` and `to`, in a sleep it asked to end by `latest`: the machine's lateness,
+// where the time asked for was the program's own right one.
+std::int64_t LeftAsleepNs(const std::vector<ThreadSample>& samples, std::int64_t from,
+                          std::int64_t to, std::int64_t latest) {
+  std::int64_t overslept = 0;
+  for (const ThreadSample& s : samples) {
+    if (s.at_ns < from || s.at_ns > to || s.asleep_until_ns < 0 || s.asleep_until_ns > latest) {
+      continue;
+    }
+    overslept = std::max(overslept, s.at_ns - s.asleep_until_ns);
+  }
+  return overslept;
+}
+
 // A set timed by the view timer: on view for the view time by the timer, never short of it
 // (the blank's lag is at most 1 ms) nor longer by half a refresh; on X11 the set and its
 // blank seen reaching the window. How long the display showed it, each end at the first
 // refresh after its hand-over, is recorded: on Wayland the client sees the compositor's
 // refreshes, not the program's pixels, and a display late with them is not the program. A
 // blank late because the machine woke the view timer's thread late is recorded: a thread of
-// the machine's own, woken as late about the moment the view time ended, tells it.
+// the machine's own, woken as late about the moment the view time ended, tells it, or the
+// program's thread seen still asleep that long past the right time it asked to wake (a
+// virtual machine's host that holds the processor the thread sleeps on holds its wake-up).
 Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double period,
                    const FrameViews& views) {
   std::ostringstream why;
@@ -1107,6 +1126,16 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
         if (w.at_ns >= due - 5'000'000 && w.at_ns <= r.offset_ns + 1'000'000) waited += w.waited_ns;
       }
       waited = std::max(waited, HeldOffAProcessorNs(views.thread, due - 5'000'000, r.offset_ns));
+      const std::int64_t asleep =
+          LeftAsleepNs(views.thread, due - 5'000'000, r.offset_ns, due + 1'050'000);
+      if (asleep > 0 && asleep + waited >= late) {
+        why << ", the machine left the program's thread asleep " << Ms(asleep / 1e6)
+            << " ms past the time it asked to wake";
+        if (waited > 0) why << " and waiting for a processor " << Ms(waited / 1e6) << " ms";
+        v.kind = Verdict::Late;
+        v.why = why.str();
+        return v;
+      }
       if (waited >= late) {
         why << ", the machine kept the program's thread waiting for a processor "
             << Ms(waited / 1e6) << " ms then";

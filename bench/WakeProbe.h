@@ -4,12 +4,14 @@
 // At each wake it also reads how long the kernel kept the thread that made the probe (the
 // program's, which hands over each set and blank) waiting for a processor since the last:
 // a busy machine holds a thread that has run a while back longer than one that slept. And
-// it notes what that thread was doing: running, or the system call it was blocked in.
+// it notes what that thread was doing: running, or the system call it was blocked in, and
+// where that is a sleep to a time on the monotonic clock, the time it asked the kernel for.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,10 +41,13 @@ struct ThreadWait {
 // What the program's thread was doing at `at_ns`: running (syscall -1) or blocked in the
 // system call numbered (x86-64 numbers: 7 poll, 271 ppoll, 202 futex, 47 recvmsg ...); -2
 // where the kernel does not tell. `ran_ns` is its time on a processor since the probe began.
+// `asleep_until_ns` is the wake-up time a thread asleep in clock_nanosleep to a time on the
+// monotonic clock asked for, -1 for any other state.
 struct ThreadSample {
   std::int64_t at_ns;  // on the monotonic clock
   std::int64_t ran_ns;
   long syscall;
+  std::int64_t asleep_until_ns = -1;
 };
 
 class WakeProbe {
@@ -101,15 +107,50 @@ class WakeProbe {
     return {ran, std::strtoll(end, nullptr, 10)};
   }
 
-  long SyscallNow() const {
-    char text[32];
+  struct Call {
+    long nr = -2;
+    std::int64_t until_ns = -1;
+  };
+
+  // The kernel's line for the thread: "running", or the call's number and its arguments.
+  bool ReadCallLine(char (&text)[160]) const {
     const ssize_t n = syscall_ < 0 ? -1 : pread(syscall_, text, sizeof text - 1, 0);
-    if (n <= 0) return -2;
+    if (n <= 0) return false;
     text[n] = '\0';
-    if (text[0] == 'r') return -1;  // "running"
+    return true;
+  }
+
+  Call CallNow() const {
+    char text[160];
+    if (!ReadCallLine(text)) return {};
+    if (text[0] == 'r') return {-1, -1};  // "running"
     char* end = nullptr;
     const long nr = std::strtol(text, &end, 10);
-    return end == text ? -2 : nr;
+    if (end == text) return {};
+    return {nr, SleepsUntil(nr, end, text)};
+  }
+
+  // For clock_nanosleep (230 on x86-64) on CLOCK_MONOTONIC with TIMER_ABSTIME, the time the
+  // thread asked to wake, read from its own request; the line read again after it tells
+  // that the thread was still in that same sleep, so the request read was the one in force.
+  std::int64_t SleepsUntil(long nr, const char* args, const char (&line)[160]) const {
+#if defined(__x86_64__)
+    if (nr != 230) return -1;
+    char* end = nullptr;
+    const unsigned long clock = std::strtoul(args, &end, 16);
+    const unsigned long flags = std::strtoul(end, &end, 16);
+    const unsigned long request = std::strtoul(end, &end, 16);
+    if (clock != CLOCK_MONOTONIC || flags != TIMER_ABSTIME || request == 0) return -1;
+    timespec at{};
+    iovec local{&at, sizeof at}, remote{reinterpret_cast<void*>(request), sizeof at};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != sizeof at) return -1;
+    char again[160];
+    if (!ReadCallLine(again) || std::strcmp(again, line) != 0) return -1;
+    return at.tv_sec * 1'000'000'000LL + at.tv_nsec;
+#else
+    (void)nr, (void)args, (void)line;
+    return -1;
+#endif
   }
 
   void Run() {
@@ -125,10 +166,11 @@ class WakeProbe {
       const std::int64_t now = Now();
       const Sched sched = delay < 0 ? Sched{} : ReadSched();
       const std::int64_t delay_now = sched.delay;
-      const long call = SyscallNow();
+      const Call call = CallNow();
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        samples_.push_back({now, sched.ran < 0 ? -1 : sched.ran - start.ran, call});
+        samples_.push_back(
+            {now, sched.ran < 0 ? -1 : sched.ran - start.ran, call.nr, call.until_ns});
         if (now - due >= kNotedFromNs) seen_.push_back({due, now - due});
         if (delay_now > delay) waits_.push_back({now, delay_now - delay});
       }

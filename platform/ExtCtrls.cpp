@@ -8,7 +8,10 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/SchedAttr.h"
 #endif
@@ -61,9 +64,21 @@ milliseconds WakeLead(std::uint32_t interval) {
 }
 
 // Sleeps out the last stretch. It does not watch the clock instead: a busy processor
-// would hold back the X server, which often waits for this very processor to draw.
+// would hold back the X server, which often waits for this very processor to draw. On
+// Linux the kernel is handed the deadline itself, on the clock the timer keeps (the steady
+// clock is the monotonic one), so the wake-up it owes is a time it was told, not one
+// worked out from a "now" that a busy machine may have made stale.
 void FinishWait(std::chrono::steady_clock::time_point deadline) {
+#ifdef __linux__
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+  if (ns.count() <= 0) return;
+  const timespec at{static_cast<time_t>(ns.count() / 1'000'000'000),
+                    static_cast<long>(ns.count() % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+#else
   std::this_thread::sleep_until(deadline);
+#endif
 }
 
 // The kernel lets a sleeping thread wake up to 50 µs late, to save wake-ups; the thread

@@ -514,6 +514,10 @@ struct TimerCase {
   // Sampled ready to run from before the view's due end to the blank, and off a processor
   // that long of it (-1: not sampled)
   double held_ms = -1;
+  // Sampled asleep from before the view's due end, to wake that long after it (-1: not
+  // sampled), and seen asleep that long past it
+  double asked_ms = -1;
+  double asleep_past_ms = 0;
 };
 
 const TimerCase kTimerCases[] = {
@@ -536,6 +540,13 @@ const TimerCase kTimerCases[] = {
      false, 0, 0, 3},
     {"long by more than half a refresh, the program's thread running all the while", 109, 5,
      "by the timer", false, 0, 0, 0},
+    {"long by more than half a refresh, the program's thread left asleep as long past the end "
+     "it asked for",
+     109, 5, nullptr, true, 0, 0, -1, 0, 8.5},
+    {"long by more than the program's thread was left asleep past the end it asked for", 109, 5,
+     "by the timer", false, 0, 0, -1, 0, 3},
+    {"long by more than half a refresh, the program's thread asleep to an end it asked too late",
+     109, 5, "by the timer", false, 0, 0, -1, 6, 2.5},
 };
 
 void PrintTo(const TimerCase& c, std::ostream* out) {
@@ -587,6 +598,19 @@ TEST_P(TimerJudge, FindsTheTimersFaultsAndRecordsTheDisplays) {
     const double ran_share = 1 - c.held_ms * 1e6 / static_cast<double>(span);
     for (std::int64_t at = from; at <= r.offset_ns; at += 1'000'000) {
       views.thread.push_back({at, static_cast<std::int64_t>((at - from) * ran_share), -1});
+    }
+  }
+  if (c.asked_ms >= 0) {
+    // each millisecond from 2 ms before the view's due end, asleep to the time it asked for
+    // and on past it, then running until the blank
+    const std::int64_t due = r.onset_ns + 100'000'000;
+    const auto asked = due + static_cast<std::int64_t>(c.asked_ms * 1e6);
+    const auto woke = asked + static_cast<std::int64_t>(c.asleep_past_ms * 1e6);
+    for (std::int64_t at = due - 2'000'000; at <= r.offset_ns; at += 1'000'000) {
+      if (at < woke)
+        views.thread.push_back({at, 0, 230, asked});
+      else
+        views.thread.push_back({at, at - woke, -1});
     }
   }
   const FrameCheck check = CheckTimerViews(views, truth);
