@@ -39,8 +39,9 @@ struct ThreadWait {
 };
 
 // What the program's thread was doing at `at_ns`: running (syscall -1) or blocked in the
-// system call numbered (x86-64 numbers: 7 poll, 271 ppoll, 202 futex, 47 recvmsg ...); -2
-// where the kernel does not tell. `ran_ns` is its time on a processor since the probe began.
+// system call numbered (x86-64 numbers: 7 poll, 271 ppoll, 202 futex, 47 recvmsg,
+// 230 clock_nanosleep ...); -2 where the kernel does not tell. `ran_ns` is its time on a
+// processor since the probe began.
 // `asleep_until_ns` is the wake-up time a thread asleep in clock_nanosleep to a time on the
 // monotonic clock asked for, -1 for any other state.
 struct ThreadSample {
