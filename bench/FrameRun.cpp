@@ -1074,6 +1074,18 @@ std::int64_t HeldOffAProcessorNs(const std::vector<ThreadSample>& samples, std::
   return held;
 }
 
+// The changes of the words line the client saw between `from` and `to`, in milliseconds
+// from the set's hand-over: for a developer to tell a change the client saw late from one
+// that never came.
+void ChangesAbout(std::ostream& out, const Truth& t, std::int64_t zero, std::int64_t from,
+                  std::int64_t to) {
+  out << "\n    the client saw, from the set's hand-over:";
+  for (const Truth::Change& c : t.changes) {
+    if (c.arrival < from || c.arrival > to) continue;
+    out << "\n      " << (c.words ? "words" : "blank") << " at " << Ms((c.arrival - zero) / 1e6);
+  }
+}
+
 // How long past the time it asked to wake the kernel left the program's thread asleep,
 // between `from` and `to`, in a sleep it asked to end by `latest`: the machine's lateness,
 // where the time asked for was the program's own right one.
@@ -1152,7 +1164,14 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
   if (t.x11) {
     const Truth::Change* words = ChangeAfter(t, true, r.onset_handed_ns);
     const Truth::Change* blank = ChangeAfter(t, false, r.offset_handed_ns);
-    if (!words || !blank) return FaultOf("the set or its blank never reached the window");
+    if (!words || !blank) {
+      why << (words ? "its blank" : "the set") << " never reached the window, as the client saw"
+          << " (its blank handed over at " << Ms((r.offset_handed_ns - r.onset_handed_ns) / 1e6)
+          << ")";
+      ChangesAbout(why, t, r.onset_handed_ns, r.onset_handed_ns - 50'000'000,
+                   r.offset_handed_ns + 200'000'000);
+      return FaultOf(why.str());
+    }
     if (blank->next < t.refreshes.size() && words->next < t.refreshes.size()) {
       shown = (t.refreshes[blank->next].ns - t.refreshes[words->next].ns) / 1e6;
     }
