@@ -42,8 +42,9 @@ struct ThreadWait {
 // system call numbered (x86-64 numbers: 7 poll, 271 ppoll, 202 futex, 47 recvmsg,
 // 230 clock_nanosleep ...); -2 where the kernel does not tell. `ran_ns` is its time on a
 // processor since the probe began.
-// `asleep_until_ns` is the wake-up time a thread asleep in clock_nanosleep to a time on the
-// monotonic clock asked for, -1 for any other state.
+// `asleep_until_ns` is the latest wake-up time a thread asleep asked for: in clock_nanosleep
+// to a time on the monotonic clock, that time; in poll or ppoll with a timeout, the timeout from
+// the first sample that found it in the call; -1 for any other state.
 struct ThreadSample {
   std::int64_t at_ns;  // on the monotonic clock
   std::int64_t ran_ns;
@@ -110,7 +111,9 @@ class WakeProbe {
 
   struct Call {
     long nr = -2;
-    std::int64_t until_ns = -1;
+    std::int64_t until_ns = -1;  // clock_nanosleep to a time: the time asked for
+    std::int64_t for_ns = -1;    // poll, ppoll: the timeout asked for, from the call's start
+    std::string line;            // the kernel's line for the call, arguments and all
   };
 
   // The kernel's line for the thread: "running", or the call's number and its arguments.
@@ -124,33 +127,44 @@ class WakeProbe {
   Call CallNow() const {
     char text[160];
     if (!ReadCallLine(text)) return {};
-    if (text[0] == 'r') return {-1, -1};  // "running"
+    if (text[0] == 'r') return {-1, -1, -1, {}};  // "running"
     char* end = nullptr;
     const long nr = std::strtol(text, &end, 10);
     if (end == text) return {};
-    return {nr, SleepsUntil(nr, end, text)};
+    Call call{nr, -1, -1, text};
+    ReadSleep(call, end, text);
+    return call;
   }
 
-  // For clock_nanosleep (230 on x86-64) on CLOCK_MONOTONIC with TIMER_ABSTIME, the time the
-  // thread asked to wake, read from its own request; the line read again after it tells
-  // that the thread was still in that same sleep, so the request read was the one in force.
-  std::int64_t SleepsUntil(long nr, const char* args, const char (&line)[160]) const {
+  // The time a sleep asked for, read from the thread's own request: for clock_nanosleep
+  // (230 on x86-64) on CLOCK_MONOTONIC with TIMER_ABSTIME, the time to wake; for poll (7)
+  // and ppoll (271) with a timeout, the timeout. The line read again after it tells that the thread
+  // was still in that same call, so the request read was the one in force.
+  void ReadSleep(Call& call, const char* args, const char (&line)[160]) const {
 #if defined(__x86_64__)
-    if (nr != 230) return -1;
+    if (call.nr != 230 && call.nr != 271 && call.nr != 7) return;
     char* end = nullptr;
-    const unsigned long clock = std::strtoul(args, &end, 16);
-    const unsigned long flags = std::strtoul(end, &end, 16);
-    const unsigned long request = std::strtoul(end, &end, 16);
-    if (clock != CLOCK_MONOTONIC || flags != TIMER_ABSTIME || request == 0) return -1;
+    unsigned long arg[3];
+    arg[0] = std::strtoul(args, &end, 16);
+    arg[1] = std::strtoul(end, &end, 16);
+    arg[2] = std::strtoul(end, &end, 16);
+    if (call.nr == 7) {  // poll: the timeout in milliseconds, negative for none
+      const auto ms = static_cast<int>(static_cast<unsigned>(arg[2]));
+      if (ms >= 0) call.for_ns = ms * 1'000'000LL;
+      return;
+    }
+    if (call.nr == 230 && (arg[0] != CLOCK_MONOTONIC || arg[1] != TIMER_ABSTIME)) return;
+    const unsigned long request = arg[2];  // the timespec, third for both calls
+    if (request == 0) return;              // ppoll with no timeout
     timespec at{};
     iovec local{&at, sizeof at}, remote{reinterpret_cast<void*>(request), sizeof at};
-    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != sizeof at) return -1;
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != sizeof at) return;
     char again[160];
-    if (!ReadCallLine(again) || std::strcmp(again, line) != 0) return -1;
-    return at.tv_sec * 1'000'000'000LL + at.tv_nsec;
+    if (!ReadCallLine(again) || std::strcmp(again, line) != 0) return;
+    const std::int64_t ns = at.tv_sec * 1'000'000'000LL + at.tv_nsec;
+    (call.nr == 230 ? call.until_ns : call.for_ns) = ns;
 #else
-    (void)nr, (void)args, (void)line;
-    return -1;
+    (void)call, (void)args, (void)line;
 #endif
   }
 
@@ -168,10 +182,18 @@ class WakeProbe {
       const Sched sched = delay < 0 ? Sched{} : ReadSched();
       const std::int64_t delay_now = sched.delay;
       const Call call = CallNow();
+      // A poll's timeout runs from the call's start, which is no later than the first
+      // sample that found the thread in it: one stretch of the same call, the thread not
+      // on a processor between its samples (a new call would have run it).
+      if (call.for_ns < 0 || call.line != poll_line_ || sched.ran < 0 || sched.ran != poll_ran_) {
+        poll_from_ = now;
+      }
+      poll_line_ = call.for_ns < 0 ? std::string() : call.line;
+      poll_ran_ = sched.ran;
+      const std::int64_t until = call.for_ns >= 0 ? poll_from_ + call.for_ns : call.until_ns;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        samples_.push_back(
-            {now, sched.ran < 0 ? -1 : sched.ran - start.ran, call.nr, call.until_ns});
+        samples_.push_back({now, sched.ran < 0 ? -1 : sched.ran - start.ran, call.nr, until});
         if (now - due >= kNotedFromNs) seen_.push_back({due, now - due});
         if (delay_now > delay) waits_.push_back({now, delay_now - delay});
       }
@@ -185,6 +207,9 @@ class WakeProbe {
   std::vector<LateWake> seen_;
   std::vector<ThreadWait> waits_;
   std::vector<ThreadSample> samples_;
+  // The poll the program's thread was last found in, and since when.
+  std::string poll_line_;
+  std::int64_t poll_ran_ = -1, poll_from_ = 0;
   const int schedstat_;  // the program's thread's, from the kernel
   const int syscall_;    // the same thread's
   std::thread thread_;
