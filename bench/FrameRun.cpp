@@ -1122,15 +1122,19 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
   if (timed < r.view_ms - 1.05 || (period > 0 && timed > r.view_ms + period / 2)) {
     why << "on view " << Ms(timed) << " ms by the timer";
     if (timed > r.view_ms) {
+      // The machine's lateness, recorded with the time on view by the timer.
+      const auto recorded = [&] {
+        v.kind = Verdict::Late;
+        v.why = why.str();
+        return v;
+      };
       const std::int64_t due = r.onset_ns + static_cast<std::int64_t>(r.view_ms) * 1'000'000;
       const auto late = static_cast<std::int64_t>((timed - r.view_ms - 1.05) * 1e6);
       for (const LateWake& w : views.late_wakes) {
         if (w.due_ns >= due - 5'000'000 && w.due_ns <= r.offset_ns && w.late_ns >= late) {
           why << ", the machine woke a thread of its own " << Ms(w.late_ns / 1e6)
               << " ms late then";
-          v.kind = Verdict::Late;
-          v.why = why.str();
-          return v;
+          return recorded();
         }
       }
       std::int64_t waited = 0;
@@ -1144,16 +1148,12 @@ Verdict JudgeTimer(const timing::ExposureRecord& r, const Truth& t, double perio
         why << ", the machine left the program's thread asleep " << Ms(asleep / 1e6)
             << " ms past the time it asked to wake";
         if (waited > 0) why << " and waiting for a processor " << Ms(waited / 1e6) << " ms";
-        v.kind = Verdict::Late;
-        v.why = why.str();
-        return v;
+        return recorded();
       }
       if (waited >= late) {
         why << ", the machine kept the program's thread waiting for a processor "
             << Ms(waited / 1e6) << " ms then";
-        v.kind = Verdict::Late;
-        v.why = why.str();
-        return v;
+        return recorded();
       }
       ThreadAbout(why, views, due, due - 5'000'000, r.offset_ns + 1'000'000);
     }
