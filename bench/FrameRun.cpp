@@ -639,6 +639,9 @@ struct FrameJudge {
     if (heard < target - 1) {
       why << "the blank was handed over without the news of the refresh before the planned one"
           << " (the last news was of +" << heard - onset.number << " of " << r.planned << ")";
+      if (const auto late = NewsCameAfterTheRefreshBefore(r, target, *last)) {
+        return LateOf(why.str() + *late);
+      }
       return FaultOf(why.str());
     }
     const double took = (r.offset_handed_ns - last->arrival_ns) / 1e6;  // within a period
@@ -681,6 +684,31 @@ struct FrameJudge {
     why << "; no news came of the refresh before it: that of the refresh before that came "
         << Ms(news_late) << " ms after it, too late for the program's next frame, and the blank "
         << "followed the news of the planned one by " << Ms(took) << " ms";
+    return why.str();
+  }
+
+  // News held back so long that by the time it came the refresh before the planned one had
+  // passed already: the program's part is to count the refreshes since and hand the blank
+  // over at once. Its blank then came as soon as the display or the machine let it; one
+  // handed over more than a refresh after that news is a stalled paint, caught above.
+  std::optional<std::string> NewsCameAfterTheRefreshBefore(const timing::ExposureRecord& r,
+                                                           long target, const News& last) const {
+    const long i = t.Of(last.refresh);
+    if (i < 0) return std::nullopt;
+    const std::int64_t refresh_mono = t.refreshes[i].ns + t.mono_minus_display_ns;
+    const std::int64_t before_planned =
+        refresh_mono +
+        std::llround(static_cast<double>(target - 1 - t.refreshes[i].number) * period * 1e6);
+    if (last.arrival_ns < before_planned || r.offset_handed_ns < last.arrival_ns) {
+      return std::nullopt;
+    }
+    const double planned_ms =
+        static_cast<double>(before_planned - r.offset_handed_ns) / 1e6 + period;
+    std::ostringstream why;
+    why << "; that news came " << Ms((last.arrival_ns - refresh_mono) / 1e6)
+        << " ms after its refresh, when the refresh before the planned one had passed, and the"
+        << " blank followed it by " << Ms((r.offset_handed_ns - last.arrival_ns) / 1e6) << " ms, "
+        << Ms(planned_ms) << " ms before the planned refresh";
     return why.str();
   }
 

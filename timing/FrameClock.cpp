@@ -152,7 +152,7 @@ void FrameClock::Asked() {
 void FrameClock::Presented(Shown what, const Refresh& refresh) {
   if (on_presented) on_presented(what, refresh);
   answered_ = true;
-  pacer_.Presented(what, refresh);
+  pacer_.Presented(what, refresh, NowNs());
   if (pacer_.Waiting()) {
     no_answer_.start();
   } else {

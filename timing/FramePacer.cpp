@@ -193,8 +193,24 @@ long FramePacer::IndexOf(const Refresh& refresh) {
   return last_index_ + period_.Add(refresh, back_to_back_);
 }
 
-void FramePacer::Presented(Shown what, const Refresh& refresh) {
+// News held back (the machine kept the program from it, say) may come when later refreshes
+// have passed already: how many, by the time it was heard, beyond the usual delay. A
+// millisecond's doubt goes to fewer.
+long FramePacer::RefreshesSinceNews(const Refresh& refresh, std::int64_t heard_ns) {
+  const std::int64_t delay = heard_ns - refresh.ns;
+  const std::size_t kept = std::min(delays_seen_, kDelaysKept);
+  std::array<std::int64_t, kDelaysKept> sorted = delays_;
+  delays_[delays_seen_++ % kDelaysKept] = delay;
+  const double period = view_ && view_->in_frames ? view_->period_ms : PeriodMs();
+  if (kept == 0 || period <= 0) return 0;
+  std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
+  const double late_ms = static_cast<double>(delay - sorted[kept / 2]) / 1e6 - 1;
+  return late_ms < period ? 0 : static_cast<long>(late_ms / period);
+}
+
+void FramePacer::Presented(Shown what, const Refresh& refresh, std::int64_t heard_ns) {
   if (outstanding_ > 0) --outstanding_;
+  const long passed = RefreshesSinceNews(refresh, heard_ns);
   const long index = IndexOf(refresh);
   last_index_ = index;
   back_to_back_ = false;
@@ -208,7 +224,7 @@ void FramePacer::Presented(Shown what, const Refresh& refresh) {
     blank_pending_ = blank_lost_ = false;
     EndOnView(refresh, index, /*replaced=*/false);
   }
-  OnRefresh(refresh, index);
+  OnRefresh(refresh, index + passed);
 }
 
 void FramePacer::SetShown(const Open& set, const Refresh& refresh, long index) {
@@ -271,13 +287,14 @@ void FramePacer::Expire(std::int64_t now_ns) {
 }
 
 // Drives the refreshes on: while a view is counted, each refresh's news asks for the next
-// until the one after which the blank must be handed over to show on the planned refresh.
-// One refresh brings one request, however many reports of it come (the calibration's and
-// a view's, say), so that the requests never run in two chains.
-void FramePacer::OnRefresh(const Refresh& refresh, long index) {
+// until the one after which the blank must be handed over to show on the planned refresh
+// (news heard late counts the refreshes passed since, `now_index`). One refresh brings one
+// request, however many reports of it come (the calibration's and a view's, say), so that
+// the requests never run in two chains.
+void FramePacer::OnRefresh(const Refresh& refresh, long now_index) {
   if (view_ && view_->in_frames) {
     if (!end_ || view_->ticked) return;
-    if (index >= *end_ - 1) {
+    if (now_index >= *end_ - 1) {
       Tick();
     } else {
       RequestRefreshAfter(refresh);

@@ -4,6 +4,7 @@
 // it with a clock of its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -101,8 +102,9 @@ class FramePacer {
   // The program handed over a set or the blank; `ns` is the moment, on the view timer's
   // clock: for the timer's record, and for the deadline of a view counted in refreshes.
   void HandedOver(Shown what, std::int64_t ns);
-  // The display system's news of a hand-over of ours.
-  void Presented(Shown what, const Refresh& refresh);
+  // The display system's news of a hand-over of ours, heard at `heard_ns` on the view
+  // timer's clock.
+  void Presented(Shown what, const Refresh& refresh, std::int64_t heard_ns);
   void Discarded(Shown what);
 
   // The earliest deadline of a record still open, on the view timer's clock; at it (Expire)
@@ -132,7 +134,8 @@ class FramePacer {
   ExposureRecord& Record(std::uint64_t number) { return records_[number - first_kept_]; }
   std::uint64_t NewRecord(const ExposureRecord& record);
   long IndexOf(const Refresh& refresh);
-  void OnRefresh(const Refresh& refresh, long index);
+  long RefreshesSinceNews(const Refresh& refresh, std::int64_t heard_ns);
+  void OnRefresh(const Refresh& refresh, long now_index);
   void SetShown(const Open& open, const Refresh& refresh, long index);
   void EndOnView(const Refresh& refresh, long index, bool replaced);
   void TimeOut(std::uint64_t record, int frames);
@@ -162,6 +165,11 @@ class FramePacer {
   std::optional<std::int64_t> requested_after_;  // the last refresh whose news asked for one
   int outstanding_ = 0;  // hand-overs of ours not yet presented or discarded
   int calibrating_ = 0;
+  // How long after each of the latest refreshes its news was heard, on the two clocks: the
+  // usual delay, whatever clock the display system dates by, that late news is judged by.
+  static constexpr std::size_t kDelaysKept = 15;
+  std::array<std::int64_t, kDelaysKept> delays_{};
+  std::size_t delays_seen_ = 0;
 };
 
 }  // namespace timing

@@ -147,6 +147,20 @@ struct Scene {
     set().offset_handed_ns = At(37) + kNewsNs + 2'000'000;
     BlankOn(38);
   }
+  // The news of the onset heard `late_ns` late and none after it (the machine held the
+  // program back meanwhile), the blank handed over `after_ns` after that news, or on the
+  // news of the planned refresh, and shown on refresh `blank`.
+  void OnsetNewsHeardLateBy(std::int64_t late_ns, std::int64_t after_ns, long blank) {
+    for (long n = 31; n <= 36; ++n) Forget(n);
+    Hear(31, timing::Shown::Words, late_ns);
+    set().offset_handed_ns = At(31) + kNewsNs + late_ns + after_ns;
+    BlankOn(blank);
+  }
+  void OnsetNewsHeardLateBlankOnThePlannedOnesNews(std::int64_t late_ns) {
+    OnsetNewsHeardLateBy(late_ns, 0, 38);
+    Hear(37);
+    set().offset_handed_ns = At(37) + kNewsNs + 200'000;
+  }
   // A 125 ms set, 7.5 refreshes (8 are due), planned and shown for 7.
   void HalfWayTheShorter() {
     set().view_ms = 125;
@@ -194,6 +208,16 @@ const Case kCases[] = {
      [](Scene& s) { s.NewsOf35HeardLateBy(7'000'000); }, nullptr, true},
     {"no news of the refresh before the planned one, that of the one before it in time",
      [](Scene& s) { s.NewsOf35HeardLateBy(0); }, "after the news of the planned refresh", false},
+    {"the onset's news 90 ms late, the blank handed over on it at once, shown a refresh late",
+     [](Scene& s) { s.OnsetNewsHeardLateBy(90'000'000, 200'000, 38); }, nullptr, true},
+    {"the onset's news 90 ms late, the blank handed over on it at once, shown as planned",
+     [](Scene& s) { s.OnsetNewsHeardLateBy(90'000'000, 200'000, 37); }, nullptr, false},
+    {"the onset's news 90 ms late, the blank handed over only on the planned refresh's news",
+     [](Scene& s) { s.OnsetNewsHeardLateBlankOnThePlannedOnesNews(90'000'000); },
+     "after the news of the planned refresh", false},
+    {"the onset's news 70 ms late, the blank handed over on it at once, a refresh too soon",
+     [](Scene& s) { s.OnsetNewsHeardLateBy(70'000'000, 200'000, 38); },
+     "without the news of the refresh before the planned one", false},
     {"a late repaint and the next soon after are a refresh each",
      [](Scene& s) {
        s.truth.refreshes[34].ns += 12'000'000;  // mutter does so when busy

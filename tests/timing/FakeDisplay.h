@@ -2,9 +2,9 @@
 // system do: it refreshes every period (after a few irregular frames as the window maps,
 // where told), each refresh dated with jitter; a hand-over is presented at the first
 // refresh at least 1 ms after it. Its faults are the tests' to choose: hand-overs that miss
-// their refresh, frames it discards, refreshes dated late, a stall, a refresh counter that
-// counts refreshes, repaints or nothing, a refresh period it gives of itself. The view
-// timer's backstop and the records' deadlines run on its clock too.
+// their refresh, frames it discards, refreshes dated late, news of them held back, a stall,
+// a refresh counter that counts refreshes, repaints or nothing, a refresh period it gives
+// of itself. The view timer's backstop and the records' deadlines run on its clock too.
 #pragma once
 
 #include <algorithm>
@@ -54,6 +54,7 @@ class FakeDisplay {
   std::set<int> discarded;            // hand-overs it never shows, saying so at their refresh
   std::set<int> unanswered;           // hand-overs it never tells of at all
   std::map<long, double> dated_late;  // refreshes dated this many ms late
+  std::map<long, double> heard_late;  // refreshes whose news comes this many ms late
   bool twice = false;   // each refresh reported twice, as two requests for it are answered
   bool answers = true;  // it tells of what it presents
 
@@ -105,14 +106,17 @@ class FakeDisplay {
     if (late.count(number)) ++n;
     if (!answers || unanswered.count(number)) return;
     const bool discard = discarded.count(number) > 0;
-    last_ = events_.emplace(RefreshTime(n), [this, what, n, discard] {
+    const auto held = heard_late.find(n);
+    const double held_ms = held == heard_late.end() ? 0 : held->second;
+    const std::int64_t heard = RefreshTime(n) + static_cast<std::int64_t>(held_ms * 1e6);
+    last_ = events_.emplace(heard, [this, what, n, discard] {
       if (discard) {
         pacer.Discarded(what);
         return;
       }
       const Refresh refresh = Report(n);
-      pacer.Presented(what, refresh);
-      if (twice) pacer.Presented(Shown::Frame, refresh);
+      pacer.Presented(what, refresh, now_);
+      if (twice) pacer.Presented(Shown::Frame, refresh, now_);
     });
   }
   int HandOvers() const { return hand_overs_; }

@@ -302,6 +302,38 @@ TEST(FramePacer, AViewCutShortIsRecordedAsMissedAndTheClockStepsBack) {
   EXPECT_EQ(display.pacer.Records().back().missed, 0);
 }
 
+// News of a refresh held back (the machine kept the program from it): the refreshes that
+// passed meanwhile count, and the blank still comes on the planned refresh where there is
+// time for it; where there is not, it comes at once and the record says what it cost.
+TEST(FramePacer, NewsHeardLateCountsTheRefreshesPassedSince) {
+  const struct {
+    long refresh;  // whose news is held back, from the onset on
+    double late_ms;
+    int frames;
+  } cases[] = {
+      {0, 10, 6},  {4, 10, 6},  // within a refresh: as ever
+      {0, 80, 6},               // four refreshes passed, not five: the next news tells
+      {0, 90, 6},  {2, 60, 6},  // the refresh before the planned one has passed
+      {0, 120, 8},              // the planned one too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "news of +" << c.refresh << ", " << c.late_ms << " ms late");
+    FakeDisplay display(60, 0.1, false);
+    display.Calibrate();
+    display.ShowSets(100, 1);
+    const long onset = display.RefreshAfter(display.Now());
+    display.heard_late[onset + c.refresh] = c.late_ms;
+    display.ShowSets(100, 1);
+    const ExposureRecord& r = display.pacer.Records().back();
+    ASSERT_EQ(display.RefreshAt(r.onset_ns), onset);
+    EXPECT_EQ(r.planned, 6);
+    EXPECT_EQ(r.frames, c.frames);
+    EXPECT_EQ(r.missed, c.frames - 6);
+    EXPECT_EQ(r.offset_ns, display.RefreshTime(onset + c.frames));
+    EXPECT_FALSE(r.timed_out);
+  }
+}
+
 // mutter frozen for 2 s mid-view: the set ends at the view's deadline as missed; the next
 // sets are measured by the timer until the period is steady again.
 TEST(FramePacer, AStalledCompositorEndsTheSetAtTheDeadline) {
