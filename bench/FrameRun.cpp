@@ -391,6 +391,12 @@ struct FrameJudge {
     return i < 0 ? -1 : t.refreshes[i].number;
   }
 
+  // When the refresh a report names was presented, on the monotonic clock; the report
+  // names one of the client's (NumberOf is not -1).
+  std::int64_t PresentedMonoNs(const News& n) const {
+    return t.refreshes[t.Of(n.refresh)].ns + t.mono_minus_display_ns;
+  }
+
   // The last report of the display system that reached the program before `mono_ns`.
   const News* LastNewsBefore(std::int64_t mono_ns) const {
     const News* last = nullptr;
@@ -639,15 +645,13 @@ struct FrameJudge {
     if (heard < target - 1) {
       why << "the blank was handed over without the news of the refresh before the planned one"
           << " (the last news was of +" << heard - onset.number << " of " << r.planned << ")";
-      if (const auto late = NewsCameAfterTheRefreshBefore(r, target, *last)) {
+      if (const auto late = NewsCameAfterTheRefreshBefore(r, target, last, heard)) {
         return LateOf(why.str() + *late);
       }
       return FaultOf(why.str());
     }
     const double took = (r.offset_handed_ns - last->arrival_ns) / 1e6;  // within a period
-    const long i = t.Of(last->refresh);
-    const double news_late =
-        (last->arrival_ns - (t.refreshes[i].ns + t.mono_minus_display_ns)) / 1e6;
+    const double news_late = (last->arrival_ns - PresentedMonoNs(*last)) / 1e6;
     why << "on view " << frames - r.planned << " refresh(es) long: the blank was handed over "
         << Ms(took) << " ms after the news of the refresh before the planned one, which came "
         << Ms(news_late) << " ms after that refresh";
@@ -675,9 +679,7 @@ struct FrameJudge {
       }
     }
     if (!before || NumberOf(before->refresh) != target - 2) return std::nullopt;
-    const long i = t.Of(before->refresh);
-    const double news_late =
-        (before->arrival_ns - (t.refreshes[i].ns + t.mono_minus_display_ns)) / 1e6;
+    const double news_late = (before->arrival_ns - PresentedMonoNs(*before)) / 1e6;
     const double took = (r.offset_handed_ns - planned.arrival_ns) / 1e6;
     if (news_late < 0.25 * period || took > period) return std::nullopt;
     std::ostringstream why;
@@ -691,23 +693,21 @@ struct FrameJudge {
   // passed already: the program's part is to count the refreshes since and hand the blank
   // over at once. Its blank then came as soon as the display or the machine let it; one
   // handed over more than a refresh after that news is a stalled paint, caught above.
+  // `last` is the last news before the blank's hand-over, of refresh `heard`.
   std::optional<std::string> NewsCameAfterTheRefreshBefore(const timing::ExposureRecord& r,
-                                                           long target, const News& last) const {
-    const long i = t.Of(last.refresh);
-    if (i < 0) return std::nullopt;
-    const std::int64_t refresh_mono = t.refreshes[i].ns + t.mono_minus_display_ns;
+                                                           long target, const News* last,
+                                                           long heard) const {
+    if (!last || heard < 0) return std::nullopt;
+    const std::int64_t presented = PresentedMonoNs(*last);
     const std::int64_t before_planned =
-        refresh_mono +
-        std::llround(static_cast<double>(target - 1 - t.refreshes[i].number) * period * 1e6);
-    if (last.arrival_ns < before_planned || r.offset_handed_ns < last.arrival_ns) {
-      return std::nullopt;
-    }
+        presented + std::llround(static_cast<double>(target - 1 - heard) * period * 1e6);
+    if (last->arrival_ns < before_planned) return std::nullopt;
     const double planned_ms =
         static_cast<double>(before_planned - r.offset_handed_ns) / 1e6 + period;
     std::ostringstream why;
-    why << "; that news came " << Ms((last.arrival_ns - refresh_mono) / 1e6)
+    why << "; that news came " << Ms((last->arrival_ns - presented) / 1e6)
         << " ms after its refresh, when the refresh before the planned one had passed, and the"
-        << " blank followed it by " << Ms((r.offset_handed_ns - last.arrival_ns) / 1e6) << " ms, "
+        << " blank followed it by " << Ms((r.offset_handed_ns - last->arrival_ns) / 1e6) << " ms, "
         << Ms(planned_ms) << " ms before the planned refresh";
     return why.str();
   }

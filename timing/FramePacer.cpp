@@ -201,8 +201,8 @@ long FramePacer::RefreshesSinceNews(const Refresh& refresh, std::int64_t heard_n
   const std::size_t kept = std::min(delays_seen_, kDelaysKept);
   std::array<std::int64_t, kDelaysKept> sorted = delays_;
   delays_[delays_seen_++ % kDelaysKept] = delay;
-  const double period = view_ && view_->in_frames ? view_->period_ms : PeriodMs();
-  if (kept == 0 || period <= 0) return 0;
+  if (kept == 0 || !view_ || !view_->in_frames) return 0;  // only a counted view asks
+  const double period = view_->period_ms;
   std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
   const double late_ms = static_cast<double>(delay - sorted[kept / 2]) / 1e6 - 1;
   return late_ms < period ? 0 : static_cast<long>(late_ms / period);

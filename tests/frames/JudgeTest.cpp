@@ -218,6 +218,12 @@ const Case kCases[] = {
     {"the onset's news 70 ms late, the blank handed over on it at once, a refresh too soon",
      [](Scene& s) { s.OnsetNewsHeardLateBy(70'000'000, 200'000, 38); },
      "without the news of the refresh before the planned one", false},
+    {"no news before the blank, shown a refresh late",
+     [](Scene& s) {
+       for (long n = 31; n <= 36; ++n) s.Forget(n);
+       s.BlankOn(38);
+     },
+     "without the news of the refresh before the planned one", false},
     {"a late repaint and the next soon after are a refresh each",
      [](Scene& s) {
        s.truth.refreshes[34].ns += 12'000'000;  // mutter does so when busy
